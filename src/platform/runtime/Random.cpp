@@ -1,0 +1,13 @@
+#include "platform/runtime/Random.h"
+
+namespace {
+thread_local std::uint32_t t_state = 1;
+}
+
+void qvx_srand(std::uint32_t seed) { t_state = seed; }
+
+int qvx_rand()
+{
+    t_state = t_state * 214013u + 2531011u;
+    return static_cast<int>((t_state >> 16) & 0x7FFFu);
+}
