@@ -11,7 +11,7 @@ namespace d3d8test {
 // The adapter reports these modes in place of the display's own (Xvfb and the
 // offscreen driver offer one mode at most). An empty list goes back to the display.
 void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes);
-// The depth-stencil formats the adapter accepts; an empty list restores the real set.
+// The depth-stencil formats the adapter accepts (ResetAdapter restores the real set).
 void SetDepthFormats(const std::vector<D3DFORMAT>& formats);
 // Back-buffer formats the adapter refuses in CheckDeviceType.
 void SetRejectedDisplayFormats(const std::vector<D3DFORMAT>& formats);

@@ -1,0 +1,203 @@
+// Drawing: vertices are read straight from buffer memory through client
+// arrays laid out by the vertex format. Every draw is checked against the
+// buffers it reads, so a bad count fails instead of reading past the end.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d8/Buffers8.h"
+#include "platform/d3d8/Device8.h"
+#include "platform/d3d8/FvfLayout.h"
+
+namespace d3d8 {
+
+namespace {
+
+struct PrimitiveShape {
+    GLenum mode;
+    UINT vertices; // for the primitive count asked
+};
+
+bool Shape(D3DPRIMITIVETYPE type, UINT count, PrimitiveShape& out)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: out = {GL_POINTS, count}; return true;
+    case D3DPT_LINELIST: out = {GL_LINES, count * 2}; return true;
+    case D3DPT_LINESTRIP: out = {GL_LINE_STRIP, count + 1}; return true;
+    case D3DPT_TRIANGLELIST: out = {GL_TRIANGLES, count * 3}; return true;
+    case D3DPT_TRIANGLESTRIP: out = {GL_TRIANGLE_STRIP, count + 2}; return true;
+    case D3DPT_TRIANGLEFAN: out = {GL_TRIANGLE_FAN, count + 2}; return true;
+    default: return false;
+    }
+}
+
+template <class Index>
+bool MaxIndex(const void* indices, UINT count, UINT& highest)
+{
+    const Index* p = static_cast<const Index*>(indices);
+    Index m = 0;
+    for (UINT i = 0; i < count; ++i)
+        m = std::max(m, p[i]);
+    highest = UINT(m);
+    return true;
+}
+
+} // namespace
+
+HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT stride,
+                              UINT vertexCount, UINT firstVertex, const void* indices, D3DFORMAT indexFormat)
+{
+    const FvfLayout layout = DecodeFvf(m_fvf);
+    PrimitiveShape shape{};
+    if (!layout.valid || !Shape(type, primitiveCount, shape) || stride < layout.stride)
+        return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0)
+        return D3D_OK;
+    if (Lost())
+        return D3D_OK;
+    if (!MakeCurrent())
+        return D3DERR_INVALIDCALL;
+    ApplyForDraw(layout);
+
+    const BYTE* base = vertices;
+    if (layout.pretransformed) {
+        // GL divides by w after the projection: send (x, y, z, 1) / rhw so
+        // textures and colours interpolate with perspective as on the platform.
+        m_scratch.resize(std::size_t(vertexCount) * 4);
+        for (UINT i = 0; i < vertexCount; ++i) {
+            float v[4];
+            std::memcpy(v, base + std::size_t(i) * stride, sizeof v);
+            const float w = (v[3] > 0.0f && std::isfinite(v[3])) ? 1.0f / v[3] : 1.0f;
+            m_scratch[i * 4 + 0] = v[0] * w;
+            m_scratch[i * 4 + 1] = v[1] * w;
+            m_scratch[i * 4 + 2] = v[2] * w;
+            m_scratch[i * 4 + 3] = w;
+        }
+        glVertexPointer(4, GL_FLOAT, 0, m_scratch.data());
+    } else {
+        glVertexPointer(3, GL_FLOAT, GLsizei(stride), base);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (layout.normal >= 0 && !layout.pretransformed) {
+        glNormalPointer(GL_FLOAT, GLsizei(stride), base + layout.normal);
+        glEnableClientState(GL_NORMAL_ARRAY);
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 0.0f, 0.0f);
+    }
+    if (layout.diffuse >= 0) {
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.diffuse);
+        glEnableClientState(GL_COLOR_ARRAY);
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    const bool colourSum = layout.specular >= 0 && m_rs[D3DRS_SPECULARENABLE] &&
+                           (layout.pretransformed || !m_rs[D3DRS_LIGHTING]);
+    if (colourSum) {
+        gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.specular);
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glEnable(GL_COLOR_SUM);
+    } else {
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glDisable(GL_COLOR_SUM);
+    }
+    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
+        gl.ClientActiveTexture(GL_TEXTURE0 + stage);
+        const UINT set = m_tss[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        const bool active = m_tss[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
+        if (active && set < layout.texCount) {
+            glTexCoordPointer(GLint(layout.texSize[set]), GL_FLOAT, GLsizei(stride), base + layout.texOffset[set]);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            if (active)
+                gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        if (!active)
+            break;
+    }
+
+    if (indices)
+        glDrawElements(shape.mode, GLsizei(shape.vertices),
+                       indexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(shape.mode, GLint(firstVertex), GLsizei(shape.vertices));
+    ++m_counters.drawCalls;
+    m_counters.primitives += primitiveCount;
+    return D3D_OK;
+}
+
+HRESULT Device8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    PrimitiveShape shape{};
+    if (!m_stream || m_streamStride == 0 || !Shape(type, primitiveCount, shape))
+        return D3DERR_INVALIDCALL;
+    const std::uint64_t end = std::uint64_t(startVertex) + shape.vertices;
+    const UINT available = m_stream->Size() / m_streamStride;
+    if (end > available)
+        return D3DERR_INVALIDCALL;
+    // Pretransformed vertices are converted from the first one drawn.
+    if (DecodeFvf(m_fvf).pretransformed)
+        return DrawVertices(type, primitiveCount, m_stream->Data() + std::size_t(startVertex) * m_streamStride,
+                            m_streamStride, shape.vertices, 0, nullptr, D3DFMT_UNKNOWN);
+    return DrawVertices(type, primitiveCount, m_stream->Data(), m_streamStride, available, startVertex, nullptr,
+                        D3DFMT_UNKNOWN);
+}
+
+HRESULT Device8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex, UINT primitiveCount)
+{
+    PrimitiveShape shape{};
+    if (!m_stream || m_streamStride == 0 || !m_indices || !Shape(type, primitiveCount, shape))
+        return D3DERR_INVALIDCALL;
+    const UINT indexSize = m_indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
+    const std::uint64_t end = std::uint64_t(startIndex) + shape.vertices;
+    if (end * indexSize > m_indices->Size())
+        return D3DERR_INVALIDCALL;
+    const UINT available = m_stream->Size() / m_streamStride;
+    if (m_baseVertex >= available)
+        return D3DERR_INVALIDCALL;
+    const BYTE* indices = m_indices->Data() + std::size_t(startIndex) * indexSize;
+    UINT highest = 0;
+    if (indexSize == 4)
+        MaxIndex<std::uint32_t>(indices, shape.vertices, highest);
+    else
+        MaxIndex<std::uint16_t>(indices, shape.vertices, highest);
+    if (std::uint64_t(highest) + m_baseVertex >= available)
+        return D3DERR_INVALIDCALL;
+    return DrawVertices(type, primitiveCount, m_stream->Data() + std::size_t(m_baseVertex) * m_streamStride,
+                        m_streamStride, highest + 1, 0, indices, m_indices->Format());
+}
+
+HRESULT Device8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    PrimitiveShape shape{};
+    if (!vertices || stride == 0 || !Shape(type, primitiveCount, shape))
+        return D3DERR_INVALIDCALL;
+    // As on the platform, drawing from user memory unbinds stream 0.
+    SetStreamSource(0, nullptr, 0);
+    return DrawVertices(type, primitiveCount, static_cast<const BYTE*>(vertices), stride, shape.vertices, 0, nullptr,
+                        D3DFMT_UNKNOWN);
+}
+
+HRESULT Device8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                        const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride)
+{
+    PrimitiveShape shape{};
+    if (!vertices || !indices || stride == 0 || !Shape(type, primitiveCount, shape) ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    UINT highest = 0;
+    if (indexFormat == D3DFMT_INDEX32)
+        MaxIndex<std::uint32_t>(indices, shape.vertices, highest);
+    else
+        MaxIndex<std::uint16_t>(indices, shape.vertices, highest);
+    if (highest >= std::uint64_t(minIndex) + numVertices)
+        return D3DERR_INVALIDCALL;
+    SetStreamSource(0, nullptr, 0);
+    SetIndices(nullptr, 0);
+    return DrawVertices(type, primitiveCount, static_cast<const BYTE*>(vertices), stride, highest + 1, 0, indices,
+                        indexFormat);
+}
+
+} // namespace d3d8
