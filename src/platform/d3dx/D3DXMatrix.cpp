@@ -159,34 +159,39 @@ D3DXMATRIX* D3DXMatrixMultiplyTranspose(D3DXMATRIX* out, const D3DXMATRIX* a, co
     return D3DXMatrixTranspose(out, &r);
 }
 
+float qvxMatrixAdjugate(D3DXMATRIX* out, const D3DXMATRIX* m)
+{
+    const D3DXMATRIX a = *m;
+    const Minors k(a);
+    D3DXMATRIX& r = *out;
+    r._11 = a._22 * k.c5 - a._23 * k.c4 + a._24 * k.c3;
+    r._12 = -a._12 * k.c5 + a._13 * k.c4 - a._14 * k.c3;
+    r._13 = a._42 * k.s5 - a._43 * k.s4 + a._44 * k.s3;
+    r._14 = -a._32 * k.s5 + a._33 * k.s4 - a._34 * k.s3;
+    r._21 = -a._21 * k.c5 + a._23 * k.c2 - a._24 * k.c1;
+    r._22 = a._11 * k.c5 - a._13 * k.c2 + a._14 * k.c1;
+    r._23 = -a._41 * k.s5 + a._43 * k.s2 - a._44 * k.s1;
+    r._24 = a._31 * k.s5 - a._33 * k.s2 + a._34 * k.s1;
+    r._31 = a._21 * k.c4 - a._22 * k.c2 + a._24 * k.c0;
+    r._32 = -a._11 * k.c4 + a._12 * k.c2 - a._14 * k.c0;
+    r._33 = a._41 * k.s4 - a._42 * k.s2 + a._44 * k.s0;
+    r._34 = -a._31 * k.s4 + a._32 * k.s2 - a._34 * k.s0;
+    r._41 = -a._21 * k.c3 + a._22 * k.c1 - a._23 * k.c0;
+    r._42 = a._11 * k.c3 - a._12 * k.c1 + a._13 * k.c0;
+    r._43 = -a._41 * k.s3 + a._42 * k.s1 - a._43 * k.s0;
+    r._44 = a._31 * k.s3 - a._32 * k.s1 + a._33 * k.s0;
+    return k.Determinant();
+}
+
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m)
 {
-    const D3DXMATRIX& a = *m;
-    const Minors k(a);
-    const float det = k.Determinant();
+    D3DXMATRIX adjugate;
+    const float det = qvxMatrixAdjugate(&adjugate, m);
     if (determinant)
         *determinant = det;
     if (det == 0.0f || !std::isfinite(det))
         return nullptr;
-    const float inv = 1.0f / det;
-    D3DXMATRIX r;
-    r._11 = (a._22 * k.c5 - a._23 * k.c4 + a._24 * k.c3) * inv;
-    r._12 = (-a._12 * k.c5 + a._13 * k.c4 - a._14 * k.c3) * inv;
-    r._13 = (a._42 * k.s5 - a._43 * k.s4 + a._44 * k.s3) * inv;
-    r._14 = (-a._32 * k.s5 + a._33 * k.s4 - a._34 * k.s3) * inv;
-    r._21 = (-a._21 * k.c5 + a._23 * k.c2 - a._24 * k.c1) * inv;
-    r._22 = (a._11 * k.c5 - a._13 * k.c2 + a._14 * k.c1) * inv;
-    r._23 = (-a._41 * k.s5 + a._43 * k.s2 - a._44 * k.s1) * inv;
-    r._24 = (a._31 * k.s5 - a._33 * k.s2 + a._34 * k.s1) * inv;
-    r._31 = (a._21 * k.c4 - a._22 * k.c2 + a._24 * k.c0) * inv;
-    r._32 = (-a._11 * k.c4 + a._12 * k.c2 - a._14 * k.c0) * inv;
-    r._33 = (a._41 * k.s4 - a._42 * k.s2 + a._44 * k.s0) * inv;
-    r._34 = (-a._31 * k.s4 + a._32 * k.s2 - a._34 * k.s0) * inv;
-    r._41 = (-a._21 * k.c3 + a._22 * k.c1 - a._23 * k.c0) * inv;
-    r._42 = (a._11 * k.c3 - a._12 * k.c1 + a._13 * k.c0) * inv;
-    r._43 = (-a._41 * k.s3 + a._42 * k.s1 - a._43 * k.s0) * inv;
-    r._44 = (a._31 * k.s3 - a._32 * k.s1 + a._33 * k.s0) * inv;
-    *out = r;
+    *out = adjugate * (1.0f / det);
     return out;
 }
 

@@ -1,0 +1,33 @@
+#include "foundation/CXmlCache.h"
+
+#include "platform/runtime/FileSystem.h"
+
+CXmlCache::~CXmlCache() { Clear(); }
+
+TiXmlDocument* CXmlCache::Get(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const auto found = documents.find(path);
+    if (found != documents.end())
+        return found->second.get();
+    return Load(path);
+}
+
+TiXmlDocument* CXmlCache::Load(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    ++parseCount;
+    qvx::FilePtr file = qvx::OpenFilePtr(path, "rb");
+    if (!file)
+        return nullptr;
+    auto document = std::make_unique<TiXmlDocument>(path.c_str());
+    if (!document->LoadFile(file.get(), TIXML_DEFAULT_ENCODING))
+        return nullptr;
+    TiXmlDocument* result = document.get();
+    documents[path] = std::move(document);
+    return result;
+}
+
+void CXmlCache::Clear() { documents.clear(); }

@@ -1,0 +1,4 @@
+#include "foundation/kxTimer.h"
+
+kxTimer g_uiTimer;
+kxTimer g_gameTimer;
