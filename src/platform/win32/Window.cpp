@@ -223,6 +223,13 @@ BOOL ShowWindow(HWND window, int command)
         SDL_ShowWindow(record->sdl);
         break;
     }
+    // Showing a window the first time activates it, as it does on Windows; a
+    // desktop without a window manager never reports the focus otherwise.
+    const bool activates = command != SW_HIDE && command != SW_SHOWMINIMIZED && command != SW_MINIMIZE;
+    if (!wasVisible && activates && !record->focused) {
+        record->focused = true;
+        PostMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    }
     return wasVisible ? TRUE : FALSE;
 }
 

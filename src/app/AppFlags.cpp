@@ -1,0 +1,4 @@
+#include "app/AppFlags.h"
+
+DWORD g_appFlags = AppFlag::StartValue;
+int g_gameMode = GameMode::Menu;

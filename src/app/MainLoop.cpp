@@ -1,0 +1,236 @@
+#include "app/MainLoop.h"
+
+#include "app/AppFlags.h"
+#include "app/Globals.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "flow/LevelFlow.h"
+#include "foundation/kxTimer.h"
+#include "platform/d3d8/D3D8Types.h"
+#include "platform/runtime/Clock.h"
+#include "platform/win32/VirtualKeys.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "platform/win32/WinWindow.h"
+#include "tracks/kxTrackManager.h"
+#include "world/objects/CCommandQueue.h"
+#include "ui/fonts/kxTextEffectManager.h"
+#include "ui/forms/kxFormDXElement.h"
+#include "ui/forms/kxFormDXManager.h"
+
+DWORD g_frameTime = 0;
+DWORD g_lastFrameTime = 0;
+DWORD g_frameStep = 0;
+DWORD g_stepAccumulator = 0;
+MouseState g_mouseState;
+
+namespace {
+
+bool Playing()
+{
+    return g_gameMode == GameMode::Playing;
+}
+
+bool Held(int virtualKey)
+{
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+bool PlayBlockRuns()
+{
+    return Playing() && !HasAppFlag(AppFlag::Paused) && !HasAppFlag(AppFlag::LevelTransition);
+}
+
+// The bat follows raw movement only while nothing needs the pointer.
+void UpdatePointerMode()
+{
+    const bool relative = PlayBlockRuns() && g_formManager.GetShownFormCount() == 0;
+    qvx::SetRelativeMouseMode(g_mainWindow, relative);
+}
+
+void RunStep(DWORD step)
+{
+    CountFrame(step);
+    g_uiTimer.Tick(true);
+    g_gameTimer.Tick(true);
+    if (!HasAppFlag(AppFlag::Loading)) {
+        seam::RenderFrame(step);
+        UpdatePointerMode();
+        g_mouse.ReadMouse(g_mouseState);
+        if (PlayBlockRuns()) {
+            seam::StepPhysics(static_cast<float>(step) * 0.001f);
+            UpdateObjects(step);
+            seam::UpdateGameRules();
+            ApplyBatInput(g_mouseState);
+            seam::kxDebrisManager_Update(step);
+            g_trackManager.Update(step);
+        }
+        UpdateMouseCamera(g_mouseState);
+    }
+    g_formManager.Update((Playing() && HasAppFlag(AppFlag::Paused)) ? 0 : step);
+    g_textEffectManager.Update(step);
+    g_commandQueue.Process();
+    if (HasAppFlag(AppFlag::LevelTransition) && g_frameTime > g_levelEndTime) {
+        kxFormDX* statistics = g_formManager.GetForm("statistics");
+        if (statistics && !statistics->IsShown()) {
+            LoadNextLevel();
+            SetAppFlag(AppFlag::LevelTransition | AppFlag::Loading, false);
+        }
+    }
+}
+
+} // namespace
+
+DWORD GetFrameDelta()
+{
+    const DWORD now = timeGetTime();
+    const DWORD delta = now - g_lastFrameTime;
+    g_frameTime = now;
+    if (delta != 0)
+        g_lastFrameTime = now;
+    return delta;
+}
+
+void ResetFrameClock()
+{
+    GetFrameDelta();
+}
+
+bool AccumulateStep(DWORD delta, DWORD& step)
+{
+    g_frameStep = delta;
+    g_stepAccumulator += delta;
+    if (g_stepAccumulator <= kStepUnit)
+        return false;
+    step = g_stepAccumulator - g_stepAccumulator % kStepUnit;
+    g_stepAccumulator %= kStepUnit;
+    g_frameStep = step;
+    return true;
+}
+
+void CountFrame(DWORD step)
+{
+    if (!Playing() || HasAppFlag(AppFlag::Paused))
+        return;
+    totalFC += 1;
+    totalGT += step;
+    if (HasAppFlag(AppFlag::AutoQuality) && totalGT > kQualityDropAfter) {
+        const double rate = static_cast<double>(totalFC) / (static_cast<double>(totalGT) * 0.001);
+        if (rate < kQualityDropRate)
+            SetAppFlag(AppFlag::Mirror | AppFlag::Shadows | AppFlag::AutoQuality, false);
+    }
+}
+
+bool CheckDevice()
+{
+    if (!seam::HasDevice())
+        return true;
+    const HRESULT state = seam::TestCooperativeLevel();
+    if (state == D3DERR_DEVICELOST) {
+        Sleep(500);
+        return false;
+    }
+    if (state == D3DERR_DEVICENOTRESET)
+        seam::ResetDevice();
+    return true;
+}
+
+HRESULT UpdateObjects(DWORD step)
+{
+    seam::UpdateSceneObjects(step, static_cast<float>(step) * 0.1f);
+    return S_OK;
+}
+
+void ApplyBatInput(const MouseState& mouse)
+{
+    if (!seam::HasBat())
+        return;
+    seam::CBat_MoveByMouse(static_cast<float>(mouse.x) * kBatSensitivity);
+    if (mouse.buttons[0])
+        seam::CBat_Fire();
+}
+
+void ResumeGame()
+{
+    g_textEffectManager.FadeOutAll();
+    SetAppFlag(AppFlag::Paused, false);
+    g_gameTimer.Resume();
+}
+
+void UpdateMouseCamera(const MouseState& mouse)
+{
+    const float x = static_cast<float>(mouse.x) * kCameraSensitivity;
+    const float y = static_cast<float>(mouse.y) * kCameraSensitivity;
+    const float z = static_cast<float>(mouse.z) * kCameraSensitivity;
+    const bool turning = mouse.buttons[1] || Held('M');
+    if (g_gameMode == GameMode::Menu && turning)
+        seam::CCamera_Orbit(x, y, z);
+    if ((mouse.buttons[0] || mouse.buttons[1]) && HasAppFlag(AppFlag::Paused)) {
+        if (!HasAppFlag(AppFlag::StatisticsShown))
+            ResumeGame();
+        g_textEffectManager.FadeOutAll();
+    }
+    if (Playing() && turning)
+        seam::CCamera_Turn(x, y, z);
+}
+
+HRESULT RunIntroFrame(DWORD elapsed)
+{
+    if (seam::HasDevice()) {
+        const HRESULT state = seam::TestCooperativeLevel();
+        if (state == D3DERR_DEVICELOST) {
+            Sleep(500);
+            return 0;
+        }
+        if (state == D3DERR_DEVICENOTRESET)
+            seam::ResetDevice();
+    }
+    g_formManager.Update(elapsed);
+    const bool stencil = HasAppFlag(AppFlag::Stencil);
+    if (FAILED(seam::Clear(stencil, 0x00000000)))
+        return E_FAIL;
+    if (FAILED(seam::Clear(stencil, 0xFF000000)))
+        return E_FAIL;
+    HRESULT result = 0;
+    if (SUCCEEDED(seam::BeginScene())) {
+        result = g_formManager.Render();
+        if (FAILED(seam::EndScene()))
+            return E_FAIL;
+    }
+    seam::Present();
+    return result;
+}
+
+bool RunLoopPass()
+{
+    if (!CheckDevice()) {
+        Sleep(0);
+        return false;
+    }
+    DWORD step = 0;
+    if (!AccumulateStep(GetFrameDelta(), step))
+        return false;
+    RunStep(step);
+    return true;
+}
+
+int RunMainLoop()
+{
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return static_cast<int>(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            continue;
+        }
+        if (!HasAppFlag(AppFlag::Active)) {
+            WaitMessage();
+            continue;
+        }
+        // The loop spins between steps on the clock; a millisecond's rest
+        // while a step is still far off keeps it from holding a whole core.
+        if (!RunLoopPass() && g_stepAccumulator + 2 < kStepUnit)
+            Sleep(1);
+    }
+}

@@ -1,0 +1,390 @@
+#include "app/Startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/AppFlags.h"
+#include "app/Globals.h"
+#include "app/LocalizedStrings.h"
+#include "app/LogFile.h"
+#include "app/MainLoop.h"
+#include "app/MainWindow.h"
+#include "app/MouseInput.h"
+#include "app/ScoreKey.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "flow/LevelFlow.h"
+#include "flow/LoadingBar.h"
+#include "flow/OnFormEvent.h"
+#include "flow/Screens.h"
+#include "foundation/kxTimer.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/Random.h"
+#include "platform/win32/ShellFolders.h"
+#include "platform/win32/SingleInstance.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "scores/CScoreLibrary.h"
+#include "scores/CScoreTable.h"
+#include "tracks/kxTrackEditor.h"
+#include "tracks/kxTrackManager.h"
+#include "ui/fonts/kxFontManager.h"
+#include "ui/fonts/kxTextEffectManager.h"
+#include "ui/forms/kxFormDXElement.h"
+#include "ui/forms/kxFormDXManager.h"
+#include "ui/text/kxLanguageManager.h"
+#include "console/CGameConsole.h"
+
+namespace {
+
+const char kUserFolderName[] = "Quorvexallin";
+constexpr DWORD kDisabledButtonColor = 0x50505050;
+
+qvx::SingleInstance g_instance;
+
+void Log(std::string_view text)
+{
+    g_log.Write(text);
+}
+
+// A start-up step failed: the reason goes to the log and to standard error,
+// and the program ends with a failure status.
+int StartupFailed(const char* why)
+{
+    Log(why);
+    Log("\n");
+    std::fprintf(stderr, "quorvexallin: %s\n", why);
+    return 1;
+}
+
+void PollSecondStart()
+{
+    g_instance.Poll();
+}
+
+// The per-user folder, created when missing; false when the system has no
+// application-data folder to give.
+bool MakeUserFolder()
+{
+    std::string appData;
+    if (!qvx::GetAppDataFolder(appData, true))
+        return false;
+    g_userFolder = appData + "/" + kUserFolderName;
+    return qvx::CreateFolders(g_userFolder);
+}
+
+void BringForwardInFullScreen()
+{
+    if (!HasAppFlag(AppFlag::Fullscreen))
+        return;
+    SetForegroundWindow(g_mainWindow);
+    SetActiveWindow(g_mainWindow);
+    SetFocus(g_mainWindow);
+}
+
+void ClearScreen()
+{
+    seam::Clear(HasAppFlag(AppFlag::Stencil), 0xFF000000);
+}
+
+float ScreenAspect()
+{
+    if (HasAppFlag(AppFlag::Fullscreen)) {
+        RECT desktop;
+        if (GetWindowRect(GetDesktopWindow(), &desktop) && desktop.right > 0 && desktop.bottom > 0)
+            return static_cast<float>(desktop.right) / static_cast<float>(desktop.bottom);
+        return g_screenAspect;
+    }
+    UINT width = 0, height = 0;
+    if (seam::GetBackBufferSize(width, height) && height > 0)
+        return static_cast<float>(width) / static_cast<float>(height);
+    return g_screenAspect;
+}
+
+// The intro loop: messages first, then intro frames while the window is
+// active. A quit message (the window was closed) ends it and start-up.
+bool RunIntro(int& exitCode)
+{
+    DWORD lastFrame = timeGetTime();
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                exitCode = static_cast<int>(msg.wParam);
+                return false;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            continue;
+        }
+        if (!HasAppFlag(AppFlag::Active)) {
+            WaitMessage();
+            continue;
+        }
+        const DWORD now = timeGetTime();
+        const DWORD elapsed = now - lastFrame;
+        if (elapsed != 0)
+            lastFrame = now;
+        if (RunIntroFrame(elapsed) != 0)
+            return true;
+    }
+}
+
+void LoadEverything()
+{
+    SetLoadingProgress(0.0f);
+    seam::HideDeviceCursor();
+    g_formManager.SetKeepSystemCursor(false);
+    g_formManager.SetCursor("Cursors\\Default");
+    InitMenuForms();
+    Log("load forms\n");
+    seam::InitPhysicsScene();
+    Log("init physics\n");
+    SetLoadingProgress(1.0f);
+    seam::CSoundManager_LoadFile("Data/xml/sounds.xml");
+    Log("load sounds\n");
+    SetLoadingProgress(2.0f);
+    g_mouse.Create(g_mainWindow);
+    g_mouse.InitMouse(g_mainWindow, false);
+    Log("init mouse\n");
+    seam::CMaterialManager_LoadFile("Data/Materials/materials.xml");
+    GetFrameDelta();
+    Log("materials loaded\n");
+    SetLoadingProgress(2.9f);
+    seam::CSkinMeshManager_Preload();
+    SetLoadingProgress(4.0f);
+}
+
+void AskForPlayerName()
+{
+    kxFormDX* form = g_formManager.ShowForm("addprofile");
+    if (form) {
+        if (kxFormDXElement* name = form->FindElement("profile_name")) {
+            name->SetValue("");
+            name->SetFocus();
+        }
+        for (const char* button : {"add_profile_cancel", "add_profile_accept"}) {
+            if (kxFormDXElement* element = form->FindElement(button)) {
+                element->SetEnabled(false);
+                element->SetFontColor(kDisabledButtonColor);
+            }
+        }
+    }
+    Log("first start - enter player name\n");
+}
+
+} // namespace
+
+HRESULT CreateGraphicsAndPhysics()
+{
+    CSettings::Load(g_settingsPath.c_str(), nullptr);
+    if (FAILED(seam::CDirect3D_Create(HasAppFlag(AppFlag::Stencil))))
+        return E_FAIL;
+    Log(" display created\n");
+    seam::CDirect3D_ListModes();
+    if (videoMode == -1)
+        videoMode = seam::CDirect3D_FindMode(1024, 768, 32);
+    const bool fullscreen = HasAppFlag(AppFlag::Fullscreen);
+    if (FAILED(seam::CDirect3D_CreateDevice(g_mainWindow, fullscreen, videoMode)) &&
+        FAILED(seam::CDirect3D_CreateDevice(g_mainWindow, fullscreen, 0))) {
+        Log(" fail create videomode\n");
+        return E_FAIL;
+    }
+    Log(" create graphics\n");
+    if (FAILED(seam::CreateSharedBuffers())) {
+        Log(" error create graphics\n");
+        return E_FAIL;
+    }
+    if (FAILED(seam::CreatePhysicsSDK())) {
+        Log(" error create physics\n");
+        return E_FAIL;
+    }
+    Log(" All created OK.\n");
+    return S_OK;
+}
+
+void InitGraphics()
+{
+    UINT width = 0, height = 0;
+    const bool device = seam::HasDevice() && seam::GetBackBufferSize(width, height);
+    Log(device ? " get device OK\n" : " get device FAILED\n");
+    char size[96];
+    std::snprintf(size, sizeof size, "%f %f\n", static_cast<double>(width), static_cast<double>(height));
+    Log(size);
+    seam::SetUpTransformsAndLight(width, height);
+    Log(" set up aspect\n");
+    seam::CTextureManager_SetDevice();
+    Log(" texture man init\n");
+    seam::kxTextureManagerDX_SetDevice();
+    Log(" texture manager init\n");
+    g_fontManager.SetDevice(nullptr);
+    Log(" font manager init\n");
+    g_console.SetDevice(nullptr);
+    Log(" console init\n");
+    g_formManager.SetFontManager(&g_fontManager);
+    Log(" set font manager\n");
+    g_formManager.SetDevice(nullptr);
+    Log(" form manager init\n");
+    g_formManager.SetEventCallback(&OnFormEvent, &g_formManager);
+    Log(" set event handler\n");
+    g_trackEditor.SetDevice(nullptr);
+    Log(" track editor init\n");
+    Log(g_dataFolder);
+    seam::kxParticleManagerDX_SetFolder(g_dataFolder + "Data/Particles");
+    Log("\n set path for particle manager\n");
+    seam::kxParticleManagerDX_SetDevice();
+    Log(" particle manager init\n");
+    g_textEffectManager.SetFontManager(&g_fontManager);
+    Log(" set font manager\n");
+    g_textEffectManager.SetDevice(nullptr);
+    Log(" effect manager init\n");
+    g_trackManager.SetObjectCallback(
+        [](kxTrackTarget* target, void* user) { seam::OnTrackObjectMoved(target, user); }, nullptr);
+    Log(" set track manager callback\n");
+}
+
+HRESULT DestroyGraphicsAndPhysics()
+{
+    seam::ClearScene();
+    seam::kxDebrisManager_ReleaseAll();
+    seam::ReleasePhysics();
+    // The session's settings and progress are kept even when the device
+    // refuses to let its objects go.
+    const HRESULT released = seam::ReleaseDeviceObjects();
+    if (SUCCEEDED(released))
+        seam::CDirect3D_Delete();
+    CSettings::Save(g_settingsPath.c_str());
+    return FAILED(released) ? E_FAIL : S_OK;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
+{
+    CScoreLibrary::Init(0);
+
+    // The running game is found through a lock in the per-user folder, so the
+    // folder is made before the check.
+    if (!MakeUserFolder())
+        return StartupFailed("no application data folder");
+    switch (g_instance.Acquire(g_userFolder)) {
+    case qvx::SingleInstance::Result::AnotherRunning:
+        qvx::SingleInstance::AskRunningInstanceForward(g_userFolder);
+        return 0;
+    case qvx::SingleInstance::Result::Failed:
+        std::fprintf(stderr, "quorvexallin: cannot take the instance lock in %s\n", g_userFolder.c_str());
+        break;
+    case qvx::SingleInstance::Result::First:
+        break;
+    }
+    g_instance.SetForwardHandler([] {
+        if (g_mainWindow)
+            qvx::BringWindowForward(g_mainWindow);
+    });
+    qvx::SetPumpHook(&PollSecondStart);
+
+    g_dataFolder = qvx::WorkingDirectory();
+    if (g_dataFolder.empty() || g_dataFolder.back() != '/')
+        g_dataFolder += '/';
+    g_scoresPath = g_userFolder + "/qvxscores.hst";
+    g_settingsPath = g_userFolder + "/qvxsettings.xml";
+    g_logPath = g_userFolder + "/qvxlog.txt";
+
+    g_log.Open(g_logPath);
+    Log("--- *** LOG CREATED *** ---\n");
+    Log(g_logPath);
+
+    g_languageManager.SetFolderBase(g_dataFolder);
+    g_languageManager.Load("languages_utf8.xml");
+    g_languageManager.SelectLanguage("");
+    Log("\nlanguages loaded\n");
+
+    seam::LoadLevelList("Data/Levels/levels.xml");
+
+    RegisterMainWindowClass(instance);
+    g_appFlags = AppFlag::StartValue;
+    CScoreLibrary::SetVersion(kGameVersion);
+    Log(kGameVersion);
+    CScoreLibrary::SetKey(kScoreCipherKey);
+    g_scoreTable.LoadFile(g_scoresPath.c_str());
+    Log("\nscore table loaded\n");
+
+    g_fontManager.SetFolder(g_dataFolder + "Data/Fonts");
+    g_trackManager.SetFolderBase(g_dataFolder);
+    g_formManager.SetFolder(g_dataFolder);
+    g_formManager.SetTextureManager(nullptr);
+    g_formManager.SetTextureFilters(2, 2, 2);
+    Log("pass set 1\n");
+    seam::kxTextureManagerDX_SetFolder(g_dataFolder + "Data/Textures");
+    Log("pass set 2\n");
+    seam::kxTextureManagerDX_SetMaskFolder(g_userFolder);
+    Log("pass set 3\n");
+    seam::kxTextureManagerDX_ShareGameTextures();
+    Log("pass set 4\n");
+
+    if (!CreateMainWindow(instance, showCommand))
+        return StartupFailed("cannot create the window");
+    Log("init instance\n");
+    BringForwardInFullScreen();
+
+    if (FAILED(CreateGraphicsAndPhysics()))
+        return StartupFailed("cannot create the graphics device or the physics");
+    Log("create\n");
+
+    FillLocalizedStrings();
+    Log("set localized strings\n");
+    qvx_srand(timeGetTime());
+    Log("srand\n");
+
+    InitGraphics();
+    Log("init graphics\n");
+
+    if (seam::HasDevice()) {
+        ClearScreen();
+        seam::Present();
+        ClearScreen();
+        Log("clear\n");
+    }
+
+    g_formManager.SetFolder(g_dataFolder + "Data/Menu");
+    Log("start loading\n");
+
+    g_screenAspect = ScreenAspect();
+    Log("set ratio\n");
+    g_formManager.SetScreenAspectFactor(g_screenAspect / 1.3333333f);
+
+    g_formManager.PlayIntro("intro");
+    seam::CSoundManager_Init(g_mainWindow);
+    seam::CSoundManager_LoadFile("Data/xml/musics.xml");
+    seam::CSoundManager_PlayMusic("Intro");
+    g_uiTimer.Resume();
+    Log("start intro\n");
+
+    int exitCode = 0;
+    bool goOn = RunIntro(exitCode);
+    if (goOn) {
+        seam::CSoundManager_StopMusic();
+        Log("end intro\n");
+        if (HasAppFlag(AppFlag::Fullscreen)) {
+            ShowWindow(g_mainWindow, SW_SHOWMAXIMIZED);
+            BringForwardInFullScreen();
+        }
+
+        LoadEverything();
+        ShowScreen("MainMenu");
+        UpdateMainMenuPlayerName();
+        seam::CSoundManager_PlayMusic("Menu");
+        Log("update profile name\n");
+
+        if (FAILED(CSettings::Load(g_settingsPath.c_str(), nullptr)))
+            AskForPlayerName();
+    }
+    if (goOn) {
+        Log("main loop\n");
+        exitCode = RunMainLoop();
+    }
+
+    DestroyGraphicsAndPhysics();
+    CScoreLibrary::Init(1);
+    qvx::SetPumpHook(nullptr);
+    g_instance.Release();
+    return exitCode;
+}

@@ -1,0 +1,3 @@
+#include "flow/LoadingBar.h"
+
+void SetLoadingProgress(float) {}

@@ -1,0 +1,3 @@
+#pragma once
+// The loading form's progress bar (4 and above hides the form).
+void SetLoadingProgress(float progress);

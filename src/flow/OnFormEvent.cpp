@@ -1,0 +1,3 @@
+#include "flow/OnFormEvent.h"
+
+void OnFormEvent(kxFormDX*, kxFormDXElement*, int, void*) {}

@@ -1,0 +1,5 @@
+#include "flow/Screens.h"
+
+void ShowScreen(const char*) {}
+void InitMenuForms() {}
+void UpdateMainMenuPlayerName() {}

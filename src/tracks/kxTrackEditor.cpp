@@ -1,0 +1,18 @@
+#include "tracks/kxTrackEditor.h"
+
+kxTrackEditor::kxTrackEditor(kxFontManager& fonts) : m_fonts(fonts) {}
+
+LRESULT kxTrackEditor::HandleMessage(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+HRESULT kxTrackEditor::SetDevice(IDirect3DDevice8*)
+{
+    return S_OK;
+}
+
+HRESULT kxTrackEditor::Release()
+{
+    return S_OK;
+}

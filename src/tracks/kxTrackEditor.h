@@ -1,0 +1,21 @@
+#pragma once
+// The track editor; it receives window messages while it is switched on.
+#include "platform/base/WinTypes.h"
+
+class kxFontManager;
+class IDirect3DDevice8;
+
+class kxTrackEditor {
+public:
+    explicit kxTrackEditor(kxFontManager& fonts);
+
+    bool IsOn() const { return m_on; }
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HRESULT SetDevice(IDirect3DDevice8* device);
+    HRESULT Release();
+
+private:
+    kxFontManager& m_fonts;
+    bool m_on = false; // nothing switches it on
+};

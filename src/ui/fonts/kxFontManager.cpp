@@ -1,0 +1,18 @@
+#include "ui/fonts/kxFontManager.h"
+
+kxFontManager::kxFontManager(kxCharset& charset) : m_charset(charset) {}
+
+void kxFontManager::SetFolder(const std::string& folder)
+{
+    m_folder = folder;
+}
+
+HRESULT kxFontManager::SetDevice(IDirect3DDevice8*)
+{
+    return S_OK;
+}
+
+HRESULT kxFontManager::Release()
+{
+    return S_OK;
+}

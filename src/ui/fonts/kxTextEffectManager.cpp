@@ -1,0 +1,22 @@
+#include "ui/fonts/kxTextEffectManager.h"
+
+kxTextEffectManager::kxTextEffectManager() = default;
+
+void kxTextEffectManager::SetFontManager(kxFontManager* fonts)
+{
+    m_fonts = fonts;
+}
+
+HRESULT kxTextEffectManager::SetDevice(IDirect3DDevice8*)
+{
+    return S_OK;
+}
+
+HRESULT kxTextEffectManager::Release()
+{
+    return S_OK;
+}
+
+void kxTextEffectManager::Update(DWORD) {}
+
+void kxTextEffectManager::FadeOutAll() {}

@@ -1,0 +1,5 @@
+#include "ui/text/kxCharset.h"
+
+kxCharset::kxCharset() = default;
+
+void kxCharset::AddCharacters(WideStringView) {}
