@@ -1,0 +1,3 @@
+#include "render/models/ModelMaterials.h"
+
+ModelMaterialHooks g_modelMaterialHooks;

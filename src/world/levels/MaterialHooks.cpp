@@ -1,0 +1,3 @@
+#include "world/levels/MaterialHooks.h"
+
+MaterialHooks g_materialHooks;

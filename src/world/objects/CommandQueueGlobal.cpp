@@ -1,0 +1,3 @@
+#include "world/objects/CCommandQueue.h"
+
+CCommandQueue g_commandQueue;

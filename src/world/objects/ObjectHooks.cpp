@@ -1,0 +1,3 @@
+#include "world/objects/ObjectHooks.h"
+
+ObjectHooks g_objectHooks;

@@ -1,0 +1,154 @@
+// Models drawn on the real device (offscreen), checked by reading pixels back.
+#include "render/models/CSkinMesh.h"
+#include "render/models/ModelMaterials.h"
+
+#include "ModelFixtures.h"
+#include "platform/d3d8/D3D8Testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, IDirect3DTexture8*> g_textures;
+
+IDirect3DTexture8* LoadTestTexture(IDirect3DDevice8*, const char* name, bool)
+{
+    auto it = g_textures.find(name);
+    return it == g_textures.end() ? nullptr : it->second;
+}
+
+class ModelDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 64;
+        pp.BackBufferHeight = 64;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+        g_textures = {{"red.png", Solid(0xFFFF0000)}, {"green.png", Solid(0xFF00FF00)}};
+        g_modelMaterialHooks = ModelMaterialHooks{};
+        g_modelMaterialHooks.loadTexture = &LoadTestTexture;
+        ASSERT_EQ(model.LoadFromMemory(device, modelfixture::kTwoQuads, std::strlen(modelfixture::kTwoQuads)), S_OK);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        D3DXMatrixIdentity(&world);
+    }
+
+    void TearDown() override
+    {
+        if (device)
+            device->SetTexture(0, nullptr);
+        for (auto& t : g_textures)
+            SafeRelease(t.second);
+        g_textures.clear();
+        g_modelMaterialHooks = ModelMaterialHooks{};
+        SafeRelease(device);
+        SafeRelease(d3d);
+    }
+
+    IDirect3DTexture8* Solid(D3DCOLOR colour)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 4; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    void Clear() { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0); }
+
+    // "R", "G" or "-" for black at the centre of the left and the right half.
+    std::string Halves()
+    {
+        d3d8test::Image image;
+        EXPECT_TRUE(d3d8test::ReadBackBuffer(device, image));
+        std::string out;
+        for (unsigned x : {16u, 48u}) {
+            const std::uint8_t* p = image.Pixel(x, 32);
+            out += p[0] > 200 && p[1] < 50 ? "R" : p[1] > 200 && p[0] < 50 ? "G" : p[0] + p[1] + p[2] < 30 ? "-" : "?";
+        }
+        return out;
+    }
+
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    CSkinMesh model;
+    D3DXMATRIX world;
+};
+
+TEST_F(ModelDrawTest, WholeModelDrawsEveryFrame)
+{
+    Clear();
+    model.Draw(device, world);
+    EXPECT_EQ(Halves(), "RG");
+}
+
+TEST_F(ModelDrawTest, NamedFrameDrawsOnlyItsOwnMeshes)
+{
+    Clear();
+    EXPECT_EQ(model.DrawFrame(device, world, "A"), S_OK);
+    EXPECT_EQ(Halves(), "R-");
+    Clear();
+    EXPECT_EQ(model.DrawFrame(device, world, "B"), S_OK);
+    EXPECT_EQ(Halves(), "-G");
+}
+
+TEST_F(ModelDrawTest, FrameTreeDrawsTheSubTree)
+{
+    Clear();
+    EXPECT_EQ(model.DrawFrameTree(device, world, "A"), S_OK);
+    EXPECT_EQ(Halves(), "RG");
+}
+
+TEST_F(ModelDrawTest, MissingFrameDrawsNothing)
+{
+    Clear();
+    EXPECT_EQ(model.DrawFrame(device, world, "missing"), E_FAIL);
+    EXPECT_EQ(model.DrawFrameTree(device, world, "missing"), E_FAIL);
+    EXPECT_EQ(Halves(), "--");
+}
+
+TEST_F(ModelDrawTest, WorldMatrixMovesTheModel)
+{
+    Clear();
+    D3DXMatrixTranslation(&world, 1.0f, 0.0f, 0.0f); // A moves onto the right half, B off screen
+    model.Draw(device, world);
+    EXPECT_EQ(Halves(), "-R");
+}
+
+TEST_F(ModelDrawTest, SetTextureReskinsTheSubTree)
+{
+    model.root.Find("A")->SetTexture("green.png");
+    Clear();
+    model.Draw(device, world);
+    EXPECT_EQ(Halves(), "GG");
+}
+
+TEST_F(ModelDrawTest, GeometryDrawLeavesTexturesAlone)
+{
+    Clear();
+    device->SetTexture(0, g_textures["green.png"]);
+    model.DrawGeometry(device, world);
+    EXPECT_EQ(Halves(), "GG");
+}
+
+} // namespace
