@@ -1,0 +1,143 @@
+// Rain: thin streaks born anywhere in a fixed box, falling along the wind
+// direction until they reach the box's far side, then fading and reborn.
+#include <cmath>
+
+#include "render/particles/ParticleMath.h"
+#include "render/particles/kxParticleInstanceDX.h"
+
+using namespace pmath;
+
+namespace {
+
+constexpr float kStreakWidth = 0.03f;
+
+} // namespace
+
+// Record use: param[0] = distance left to the far side, param[1] = own speed.
+void kxParticleInstanceDX::BirthRain(kxParticleRecord& r)
+{
+    const kxParticleDesc& d = *m_desc;
+    r.direction = d.direction;
+    r.position = RandomPointInBox(box);
+    r.size = Random(0.25f * d.size, d.size);
+    r.widthFactor = kStreakWidth;
+    r.state = kxStateFadingIn;
+    r.colour = 0x00FFFFFF;
+    r.timer = d.fadeTime;
+    r.param[1] = Random(0.8f * d.speed, d.speed);
+    r.param[0] = DistanceToFarSide(r.position, r.direction, box);
+}
+
+int kxParticleInstanceDX::UpdateRain(float dt)
+{
+    const kxParticleDesc& d = *m_desc;
+    const bool snow = d.type == kxParticleSnowfall;
+    GetEmitterPosition(true);
+    if (LiveCount() == 0) {
+        if (!Stopped()) {
+            AllIntoCurrent();
+            if (snow) {
+                // Seven in ten flakes (less one) sway; the rest fall straight.
+                int swaying = d.num * 7 / 10;
+                for (std::size_t i = m_records.size(); i-- > 0;) {
+                    m_records[i].word = --swaying >= 1 ? 1 : 0;
+                    BirthSnowflake(m_records[i], true);
+                }
+            } else {
+                for (auto& r : m_records)
+                    BirthRain(r);
+            }
+        }
+        return 3 * LiveCount();
+    }
+
+    const float fade = d.fadeTime;
+    kxParticleRecord** list = Current();
+    for (int i = LiveCount() - 1; i >= 0; --i) {
+        kxParticleRecord& r = *list[i];
+        const float step = r.param[1] * dt * 0.001f;
+        r.position += r.direction * step;
+        if (snow && r.word != 0) {
+            float& angle = r.param[2];
+            const float k = ((0.4f - std::fabs(angle)) / 0.4f + 0.005f) * step * 0.2f;
+            const bool beyond = std::fabs(angle) > 0.3f;
+            if (r.word < 0) {
+                angle += k;
+                if (beyond) {
+                    angle = 0.295f;
+                    r.word = 1;
+                }
+            } else {
+                angle -= k;
+                if (beyond) {
+                    angle = -0.295f;
+                    r.word = -1;
+                }
+            }
+        }
+        switch (r.state) {
+        case kxStateFadingIn:
+            r.timer -= dt;
+            if (r.timer >= 0.0f) {
+                r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fade, r.timer));
+            } else {
+                r.state = kxStateAlive;
+                r.timer = 0.0f;
+                r.colour = 0xFFFFFFFF;
+            }
+            break;
+        case kxStateAlive:
+            r.param[0] -= step;
+            if (r.param[0] < 0.0f) {
+                r.param[0] = 0.0f;
+                r.state = kxStateFadingOut;
+                r.timer = snow ? Random(0.8f * fade, fade) : fade;
+            }
+            break;
+        case kxStateFadingOut:
+            r.colour = 0x00FFFFFF;
+            r.timer -= dt;
+            if (r.timer >= 0.0f) {
+                r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fade, r.timer));
+            } else {
+                r.state = kxStateWaiting;
+                r.timer = 0.0f;
+            }
+            break;
+        case kxStateWaiting:
+            if (Stopped())
+                r.state = kxStateDead;
+            else if (snow)
+                BirthSnowflake(r, false);
+            else
+                BirthRain(r);
+            break;
+        default:
+            break;
+        }
+        if (r.state != kxStateDead)
+            Keep(&r);
+    }
+    SwapLists();
+    return 3 * LiveCount();
+}
+
+bool kxParticleInstanceDX::FillRain(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
+{
+    const int n = LiveCount();
+    if (limit - written < 3 * n)
+        return false;
+    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
+    kxParticleRecord* const* list = CurrentList();
+    for (int i = n - 1; i >= 0; --i) {
+        const kxParticleRecord& r = *list[i];
+        // The camera's right made perpendicular to the fall: the streak lies
+        // along the fall and turns about it to face the camera.
+        const D3DXVECTOR3 side = SafeNormalize(Cross(r.direction, SafeNormalize(Cross(right, r.direction))));
+        const D3DXVECTOR3 a = side * (r.size * r.widthFactor);
+        const D3DXVECTOR3 v = r.direction * r.size;
+        WriteSprite(out, r.position + a / 3.0f - v / 3.0f, a, v, r.colour);
+        written += 3;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+// Snowfall: rain's box and cycle with slower flakes, most of which sway from
+// side to side on an arm as they fall. The update is rain's (it tells the
+// flakes apart by their sway word); births and the fill are the snow's own.
+#include "render/particles/ParticleMath.h"
+#include "render/particles/kxParticleInstanceDX.h"
+
+using namespace pmath;
+
+int kxParticleInstanceDX::UpdateSnowfall(float dt) { return UpdateRain(dt); }
+
+void kxParticleInstanceDX::BirthSnowflake(kxParticleRecord& r, bool burst)
+{
+    const kxParticleDesc& d = *m_desc;
+    r.direction = d.direction;
+    r.position = RandomPointInBox(box);
+    r.size = Random(0.25f * d.size, d.size);
+    r.state = kxStateFadingIn;
+    r.colour = 0x00FFFFFF;
+    r.timer = Random(0.8f * d.fadeTime, d.fadeTime);
+    // param[2] = sway angle, param[3] = sway arm, word = sway direction
+    // (0 for a flake that falls straight).
+    if (r.word == 0) {
+        r.param[1] = Random(0.8f * d.speed, d.speed);
+    } else {
+        r.param[2] = Random(-0.3f, 0.3f);
+        r.word = r.param[2] >= 0.0f ? 1 : -1;
+        r.param[3] = Random(2.0f, 3.0f) * d.size;
+        r.param[1] = Random(0.4f * d.speed, 0.6f * d.speed);
+    }
+    r.param[0] = DistanceToFarSide(r.position, r.direction, box);
+    if (burst)
+        r.param[0] -= r.param[3];
+}
+
+bool kxParticleInstanceDX::FillSnowfall(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
+{
+    const int n = LiveCount();
+    if (limit - written < 3 * n)
+        return false;
+    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
+    const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
+    kxParticleRecord* const* list = CurrentList();
+    for (int i = n - 1; i >= 0; --i) {
+        const kxParticleRecord& r = *list[i];
+        const D3DXVECTOR3 a = right * (r.size * r.widthFactor);
+        const D3DXVECTOR3 v = up * r.size;
+        D3DXVECTOR3 corner = r.position + a / 3.0f - v / 3.0f;
+        if (r.word != 0) {
+            // The arm swings the flake sideways as the camera sees it.
+            const D3DXVECTOR3 axis = SafeNormalize(Cross(right, r.direction));
+            corner += RotateAboutAxis(r.direction, axis, r.param[2]) * r.param[3];
+        }
+        WriteSprite(out, corner, a, v, r.colour);
+        written += 3;
+    }
+    return true;
+}
