@@ -1,0 +1,46 @@
+#pragma once
+// A physics SDK with one scene and helpers to make small dynamic spheres, for
+// the tests of the command queue and the game objects.
+#include "platform/physics/NxPhysics.h"
+
+#include <gtest/gtest.h>
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
+        ASSERT_NE(sdk, nullptr);
+        NxSceneDesc desc;
+        desc.gravity = NxVec3{0, -9.8f, 0};
+        scene = sdk->createScene(desc);
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override
+    {
+        if (sdk)
+            sdk->release();
+        sdk = nullptr;
+        scene = nullptr;
+    }
+
+    NxActor* Sphere(const NxVec3& at, void* userData = nullptr)
+    {
+        NxSphereShapeDesc shape;
+        shape.radius = 0.5f;
+        NxBodyDesc body;
+        NxActorDesc desc;
+        desc.shapes.push_back(&shape);
+        desc.body = &body;
+        desc.density = 1.0f;
+        desc.globalPose.t = at;
+        NxActor* actor = scene->createActor(desc);
+        EXPECT_NE(actor, nullptr);
+        if (actor)
+            actor->userData = userData;
+        return actor;
+    }
+
+    NxPhysicsSDK* sdk = nullptr;
+    NxScene* scene = nullptr;
+};
