@@ -58,8 +58,12 @@ std::string FormatNumber(const Spec& s, const FormatArg& a)
     if (s.zero && (isFloat || s.precision < 0)) fmt[n++] = '0';
     if (s.alt) fmt[n++] = '#';
     fmt[n++] = '*';
-    fmt[n++] = '.';
-    fmt[n++] = '*';
+    // Integers without a precision must not get one: it would switch "0" off.
+    const bool withPrecision = isFloat || s.precision >= 0;
+    if (withPrecision) {
+        fmt[n++] = '.';
+        fmt[n++] = '*';
+    }
     char buffer[512];
     const int width = s.width < 0 ? 0 : (s.width > 256 ? 256 : s.width);
     const int precision = s.precision > 100 ? 100 : s.precision;
@@ -68,7 +72,8 @@ std::string FormatNumber(const Spec& s, const FormatArg& a)
     case 'd':
     case 'i':
         fmt[n++] = 'l'; fmt[n++] = 'l'; fmt[n++] = 'd'; fmt[n] = 0;
-        written = std::snprintf(buffer, sizeof buffer, fmt, width, precision < 0 ? 1 : precision, static_cast<long long>(AsInt(a)));
+        written = withPrecision ? std::snprintf(buffer, sizeof buffer, fmt, width, precision, static_cast<long long>(AsInt(a)))
+                                : std::snprintf(buffer, sizeof buffer, fmt, width, static_cast<long long>(AsInt(a)));
         break;
     case 'u':
     case 'x':
@@ -80,7 +85,8 @@ std::string FormatNumber(const Spec& s, const FormatArg& a)
         // on the platform the data was written for.
         if (a.kind == FormatArg::Kind::Int && a.i < 0 && a.i >= INT32_MIN)
             v = static_cast<std::uint32_t>(static_cast<std::int32_t>(a.i));
-        written = std::snprintf(buffer, sizeof buffer, fmt, width, precision < 0 ? 1 : precision, static_cast<unsigned long long>(v));
+        written = withPrecision ? std::snprintf(buffer, sizeof buffer, fmt, width, precision, static_cast<unsigned long long>(v))
+                                : std::snprintf(buffer, sizeof buffer, fmt, width, static_cast<unsigned long long>(v));
         break;
     }
     case 'f':
