@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "console/CGameConsole.h"
 #include "scores/CScoreTable.h"
+#include "sound/CSoundManager.h"
 #include "tracks/kxTrackEditor.h"
 #include "tracks/kxTrackManager.h"
 #include "ui/fonts/kxFontManager.h"
@@ -60,6 +61,7 @@ CGameConsole g_console;
 std::string g_batPicture = "Raketka-01.jpg";
 std::string currentObject = "None";
 std::string currentMaterial = "None";
-// 8. the high-score table and the localized texts
+// 8. the high-score table, the sound manager and the localized texts
 CScoreTable g_scoreTable;
+CSoundManager g_soundManager;
 CTextTable g_textTable;

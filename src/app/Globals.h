@@ -16,6 +16,7 @@ class kxTextEffectManager;
 class CGameConsole;
 class CScoreTable;
 class CTextTable;
+class CSoundManager;
 
 extern std::string g_dataFolder;    // the working directory at start
 extern std::string g_userFolder;    // the per-user folder
@@ -52,4 +53,5 @@ extern kxTextEffectManager g_textEffectManager;
 extern CGameConsole g_console;
 extern std::string g_batPicture;
 extern CScoreTable g_scoreTable;
+extern CSoundManager g_soundManager;
 extern CTextTable g_textTable;

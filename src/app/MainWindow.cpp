@@ -6,10 +6,12 @@
 #include "app/Seams.h"
 #include "flow/LevelFlow.h"
 #include "flow/Screens.h"
+#include "platform/audio/Bass.h"
 #include "platform/runtime/WideText.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "scores/CScoreLibrary.h"
+#include "sound/CSoundManager.h"
 #include "tracks/kxTrackEditor.h"
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDXManager.h"
@@ -39,12 +41,12 @@ LRESULT TrackEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 BOOL OutputStart()
 {
-    return seam::BASS_Start();
+    return BASS_Start();
 }
 
 BOOL OutputPause()
 {
-    return seam::BASS_Pause();
+    return BASS_Pause();
 }
 
 MainWindowTargets g_targets = DefaultMainWindowTargets();
@@ -118,7 +120,7 @@ void LeaveGameForMenu()
     seam::kxParticleManagerDX_Clear();
     ShowScreen("None");
     ShowScreen("MainMenu");
-    seam::CSoundManager_PlayMusic("Menu");
+    g_soundManager.PlayMusic("Menu");
     g_formManager.SetCursor("Cursors\\Default");
     // A level end still pending would otherwise load the next level behind
     // the main menu.

@@ -2,12 +2,6 @@
 
 namespace seam {
 
-namespace {
-DWORD g_streamVolume = 100;
-DWORD g_sampleVolume = 100;
-DWORD g_musicVolume = 100;
-} // namespace
-
 std::vector<CLevelInfo> g_levels;
 
 HRESULT CDirect3D_Create(bool) { return S_OK; }
@@ -39,23 +33,6 @@ void CSkinMeshManager_Preload() {}
 void CCamera_Orbit(float, float, float) {}
 void CCamera_Turn(float, float, float) {}
 void RenderFrame(DWORD) {}
-
-BOOL BASS_Start() { return TRUE; }
-BOOL BASS_Pause() { return TRUE; }
-
-void SetGlobalVolumes(DWORD stream, DWORD music, DWORD sample)
-{
-    g_streamVolume = stream;
-    g_musicVolume = music;
-    g_sampleVolume = sample;
-}
-
-DWORD GetStreamVolume() { return g_streamVolume; }
-DWORD GetSampleVolume() { return g_sampleVolume; }
-void CSoundManager_Init(HWND) {}
-void CSoundManager_LoadFile(const char*) {}
-void CSoundManager_PlayMusic(const char*) {}
-void CSoundManager_StopMusic() {}
 
 HRESULT CreatePhysicsSDK() { return S_OK; }
 void InitPhysicsScene() {}

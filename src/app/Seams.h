@@ -48,18 +48,6 @@ void CCamera_Orbit(float x, float y, float z);
 void CCamera_Turn(float x, float y, float z);
 void RenderFrame(DWORD ms);
 
-// --- Sound ---
-BOOL BASS_Start();
-BOOL BASS_Pause();
-// The global volumes (0-100) are kept even before the output starts.
-void SetGlobalVolumes(DWORD stream, DWORD music, DWORD sample);
-DWORD GetStreamVolume();
-DWORD GetSampleVolume();
-void CSoundManager_Init(HWND window);
-void CSoundManager_LoadFile(const char* path);
-void CSoundManager_PlayMusic(const char* name);
-void CSoundManager_StopMusic();
-
 // --- Physics ---
 HRESULT CreatePhysicsSDK();
 void InitPhysicsScene();

@@ -6,6 +6,7 @@
 #include "app/LogFile.h"
 #include "app/Seams.h"
 #include "app/SettingsDocument.h"
+#include "platform/audio/Bass.h"
 #include "scores/CScoreLibrary.h"
 #include "ui/forms/kxFormDXElement.h"
 
@@ -155,7 +156,10 @@ HRESULT Load(const char* path, const char* profileName)
     int sound = 100;
     ReadInt(*settings, "MusicVolume", music);
     ReadInt(*settings, "SoundVolume", sound);
-    seam::SetGlobalVolumes(DWORD(ClampVolume(music)), DWORD(ClampVolume(music)), DWORD(ClampVolume(sound)));
+    // The music volume serves streams and modules alike.
+    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, DWORD(ClampVolume(music)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, DWORD(ClampVolume(music)));
+    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, DWORD(ClampVolume(sound)));
 
     ReadInt(*settings, "tempNumber", tempNumber);
     maxLN = CheckedFurthestLevel(maxLN);
@@ -203,8 +207,8 @@ HRESULT Save(const char* path)
     RemoveTopLevel(doc, kSettings, nullptr);
     TiXmlElement settings(kSettings);
     settings.SetAttribute("Fullscreen", HasAppFlag(AppFlag::Fullscreen) ? 1 : 0);
-    settings.SetAttribute("MusicVolume", static_cast<int>(seam::GetStreamVolume()));
-    settings.SetAttribute("SoundVolume", static_cast<int>(seam::GetSampleVolume()));
+    settings.SetAttribute("MusicVolume", static_cast<int>(BASS_GetConfig(BASS_CONFIG_GVOL_STREAM)));
+    settings.SetAttribute("SoundVolume", static_cast<int>(BASS_GetConfig(BASS_CONFIG_GVOL_SAMPLE)));
     settings.SetAttribute("currentProfile", currentProfile);
     settings.SetAttribute("currentObject", currentObject);
     settings.SetAttribute("currentMaterial", currentMaterial);

@@ -26,6 +26,7 @@
 #include "platform/win32/WinMessageQueue.h"
 #include "scores/CScoreLibrary.h"
 #include "scores/CScoreTable.h"
+#include "sound/CSoundManager.h"
 #include "tracks/kxTrackEditor.h"
 #include "tracks/kxTrackManager.h"
 #include "ui/fonts/kxFontManager.h"
@@ -141,7 +142,7 @@ void LoadEverything()
     seam::InitPhysicsScene();
     Log("init physics\n");
     SetLoadingProgress(1.0f);
-    seam::CSoundManager_LoadFile("Data/xml/sounds.xml");
+    g_soundManager.LoadFile("Data/xml/sounds.xml");
     Log("load sounds\n");
     SetLoadingProgress(2.0f);
     g_mouse.Create(g_mainWindow);
@@ -352,16 +353,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     g_formManager.SetScreenAspectFactor(g_screenAspect / 1.3333333f);
 
     g_formManager.PlayIntro("intro");
-    seam::CSoundManager_Init(g_mainWindow);
-    seam::CSoundManager_LoadFile("Data/xml/musics.xml");
-    seam::CSoundManager_PlayMusic("Intro");
+    g_soundHooks.frameTime = [] { return g_frameTime; };
+    g_soundManager.Init(g_mainWindow);
+    g_soundManager.LoadFile("Data/xml/musics.xml");
+    g_soundManager.PlayMusic("Intro");
     g_uiTimer.Resume();
     Log("start intro\n");
 
     int exitCode = 0;
     bool goOn = RunIntro(exitCode);
     if (goOn) {
-        seam::CSoundManager_StopMusic();
+        g_soundManager.StopMusic();
         Log("end intro\n");
         if (HasAppFlag(AppFlag::Fullscreen)) {
             ShowWindow(g_mainWindow, SW_SHOWMAXIMIZED);
@@ -371,7 +373,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
         LoadEverything();
         ShowScreen("MainMenu");
         UpdateMainMenuPlayerName();
-        seam::CSoundManager_PlayMusic("Menu");
+        g_soundManager.PlayMusic("Menu");
         Log("update profile name\n");
 
         if (FAILED(CSettings::Load(g_settingsPath.c_str(), nullptr)))
@@ -384,6 +386,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
 
     DestroyGraphicsAndPhysics();
     CScoreLibrary::Init(1);
+    // No audio callback may run into the static destructors.
+    g_soundManager.Shutdown();
     qvx::SetPumpHook(nullptr);
     g_instance.Release();
     return exitCode;

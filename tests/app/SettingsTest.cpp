@@ -9,9 +9,20 @@
 #include "app/LogFile.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "platform/audio/Bass.h"
 #include "support/TestPaths.h"
 
 namespace {
+
+void SetVolumes(DWORD music, DWORD sample)
+{
+    BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, music);
+    BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, music);
+    BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, sample);
+}
+DWORD StreamVolume() { return BASS_GetConfig(BASS_CONFIG_GVOL_STREAM); }
+DWORD ModuleVolume() { return BASS_GetConfig(BASS_CONFIG_GVOL_MUSIC); }
+DWORD SampleVolume() { return BASS_GetConfig(BASS_CONFIG_GVOL_SAMPLE); }
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -29,7 +40,7 @@ protected:
         totalGT = totalFC = levelPT = 0;
         videoMode = -1;
         maxLN = lastGS = lastGLe = lastGLi = 0;
-        seam::SetGlobalVolumes(100, 100, 100);
+        SetVolumes(100, 100);
     }
     void TearDown() override
     {
@@ -75,7 +86,7 @@ TEST_F(SettingsFile, SaveThenLoadRoundTripsEverything)
     currentObject = "ball";
     currentMaterial = "steel";
     g_appFlags = AppFlag::StartValue | AppFlag::Active | AppFlag::StillBackground;
-    seam::SetGlobalVolumes(40, 40, 70);
+    SetVolumes(40, 70);
     tempNumber = -3;
     totalGT = 4000000000u;
     totalFC = 123456;
@@ -112,8 +123,8 @@ TEST_F(SettingsFile, SaveThenLoadRoundTripsEverything)
     EXPECT_EQ(currentObject, "ball");
     EXPECT_EQ(currentMaterial, "steel");
     EXPECT_EQ(g_appFlags, AppFlag::StartValue | AppFlag::Active | AppFlag::StillBackground);
-    EXPECT_EQ(seam::GetStreamVolume(), 40u);
-    EXPECT_EQ(seam::GetSampleVolume(), 70u);
+    EXPECT_EQ(StreamVolume(), 40u);
+    EXPECT_EQ(SampleVolume(), 70u);
     EXPECT_EQ(tempNumber, -3);
     EXPECT_EQ(totalGT, 4000000000u);
     EXPECT_EQ(totalFC, 123456u);
@@ -192,15 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFile, MissingVolumesResetAndOutOfRangeVolumesAreClamped)
 {
-    seam::SetGlobalVolumes(10, 10, 10);
+    SetVolumes(10, 10);
     Write("<Settings />");
     Load();
-    EXPECT_EQ(seam::GetStreamVolume(), 50u);
-    EXPECT_EQ(seam::GetSampleVolume(), 100u);
+    EXPECT_EQ(StreamVolume(), 50u);
+    EXPECT_EQ(ModuleVolume(), 50u);
+    EXPECT_EQ(SampleVolume(), 100u);
     Write("<Settings MusicVolume=\"-20\" SoundVolume=\"5000\" />");
     Load();
-    EXPECT_EQ(seam::GetStreamVolume(), 0u);
-    EXPECT_EQ(seam::GetSampleVolume(), 100u);
+    EXPECT_EQ(StreamVolume(), 0u);
+    EXPECT_EQ(SampleVolume(), 100u);
 }
 
 TEST_F(SettingsFile, TheFirstOfTwoProfilesWithOneNameIsTaken)
@@ -230,7 +242,7 @@ TEST_F(SettingsFile, AMissingProfileTakesNoOtherPlayersProgress)
     EXPECT_EQ(lastGS, 0);
     EXPECT_EQ(lastGLe, 0);
     EXPECT_EQ(lastGLi, 0);
-    EXPECT_EQ(seam::GetStreamVolume(), 30u); // the settings part was applied
+    EXPECT_EQ(StreamVolume(), 30u); // the settings part was applied
     EXPECT_EQ(seam::g_levels[0].passTime, 0); // and the records reset
     EXPECT_NE(Log().find(" no profile\n"), std::string::npos);
 }
