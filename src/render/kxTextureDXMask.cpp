@@ -136,8 +136,13 @@ bool kxTextureDXMask::LoadFile(const char* folder)
     // A mask file is a few frames of bits; anything far larger is not one.
     if (!qvx::ReadWholeFile(MaskFileName(folder), bytes, std::size_t(64) << 20))
         return false;
+    return ReadMaskData(bytes.data(), bytes.size());
+}
+
+bool kxTextureDXMask::ReadMaskData(const std::uint8_t* data, std::size_t size)
+{
     FreeMasks();
-    qvx::BinaryReader in(bytes.data(), bytes.size());
+    qvx::BinaryReader in(data, size);
     std::int32_t fileColumns = 0, fileRows = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     if (!in.ReadI32(fileColumns) || !in.ReadI32(fileRows) || !in.ReadF32(u0) || !in.ReadF32(u1) ||

@@ -2,6 +2,8 @@
 // Per-frame alpha hit masks of a texture, for pixel-exact hits on interface
 // images: one bit grid per frame of a columns x rows grid, frames ordered by
 // column.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,8 @@ public:
 
     bool Build(IDirect3DTexture8* texture, BYTE alphaThreshold, bool noDilation);
     bool LoadFile(const char* folder);
+    // The mask file's contents; false (and no frames) unless it describes the current grid whole.
+    bool ReadMaskData(const std::uint8_t* data, std::size_t size);
     // The mask file's path in a folder for the current grid.
     std::string MaskFileName(const char* folder) const;
     bool HitTest(float x, float y, const RECT& rect, float cosine, float sine, INT frame, bool flipX, bool flipY) const;
