@@ -8,7 +8,6 @@
 
 #include <tinyxml.h>
 
-#include <cstdlib>
 
 namespace qvxtest {
 namespace {
@@ -17,10 +16,8 @@ class DemoData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* root = std::getenv("QVX_DATA_ROOT");
-        ASSERT_NE(root, nullptr);
         m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
+        std::filesystem::current_path(QVX_DEMO_DATA_ROOT);
         ASSERT_TRUE(BASS_InitPull(44100));
         m_manager.Init(nullptr);
     }

@@ -3,8 +3,10 @@
 #include "platform/audio/Engine.h"
 #include "platform/audio/IcyDemuxer.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/StereoFrames.h"
 
 #include <curl/curl.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -262,84 +264,158 @@ private:
         }
     }
 
+    // Picks the decoder by the stream's first bytes: Ogg pages or MPEG audio.
     void DecodeLoop()
     {
-        Mp3Decoder decoder(kStreamResync);
-        std::size_t fed = 0;
-        std::vector<std::uint8_t> chunk;
-        std::vector<float> frames(2 * 1152);
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] {
-                    const bool room = m_rate == 0 || m_pcm.size() < kPcmSeconds * m_rate * 2;
-                    return m_aborted || m_failed || (room && (!m_compressed.empty() || m_downloadDone));
-                });
-                if (m_aborted || m_failed)
-                    break;
-                if (m_compressed.empty() && m_downloadDone) {
-                    // Everything arrived and was decoded: the stream ends.
-                    if (m_rate == 0) {
-                        lock.unlock();
-                        Fail(BASS_ERROR_FILEFORM);
-                        break;
-                    }
-                    m_decodeDone = true;
-                    break;
-                }
-                const std::size_t take = std::min<std::size_t>(m_compressed.size(), 4096);
-                chunk.assign(m_compressed.begin(), m_compressed.begin() + static_cast<std::ptrdiff_t>(take));
-                m_compressed.erase(m_compressed.begin(), m_compressed.begin() + static_cast<std::ptrdiff_t>(take));
-            }
-            m_changed.notify_all();
-            fed += chunk.size();
-            if (!decoder.Feed(chunk.data(), chunk.size())) {
-                Fail(BASS_ERROR_FILEFORM);
-                break;
-            }
-            if (!DrainDecoder(decoder, frames))
-                break;
-            if (!decoder.HasFormat() && fed > kFormatSearchBytes) {
-                Fail(BASS_ERROR_FILEFORM);
-                break;
-            }
+        bool ogg = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_aborted || m_failed || m_downloadDone || m_compressed.size() >= 4; });
+            ogg = m_compressed.size() >= 4 && m_compressed[0] == 'O' && m_compressed[1] == 'g' && m_compressed[2] == 'g' &&
+                  m_compressed[3] == 'S';
         }
+        if (ogg)
+            DecodeVorbis();
+        else
+            DecodeMp3();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_rate == 0 && !m_failed && !m_aborted) {
+                m_failed = true;
+                m_error = BASS_ERROR_FILEFORM;
+            }
             m_decodeDone = true;
         }
         m_changed.notify_all();
     }
 
-    // Moves every frame the decoder can give into the frame buffer.
-    bool DrainDecoder(Mp3Decoder& decoder, std::vector<float>& frames)
+    bool PcmRoom() const { return m_rate == 0 || m_pcm.size() < kPcmSeconds * m_rate * 2; }
+
+    // Waits until the decoded buffer has room; false when the stream is over.
+    bool WaitForPcmRoom()
     {
-        for (;;) {
-            std::size_t got = 0;
-            const Mp3Decoder::Status status = decoder.Decode(frames.data(), frames.size() / 2, &got);
-            if (status == Mp3Decoder::Status::Failed) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_aborted || m_failed || PcmRoom(); });
+        return !m_aborted && !m_failed;
+    }
+
+    // Up to size compressed bytes, waiting for them; 0 at the end of the stream.
+    std::size_t TakeCompressed(std::uint8_t* out, std::size_t size)
+    {
+        std::size_t take = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_aborted || m_failed || m_downloadDone || !m_compressed.empty(); });
+            if (m_aborted || m_failed)
+                return 0;
+            take = std::min(size, m_compressed.size());
+            std::copy_n(m_compressed.begin(), take, out);
+            m_compressed.erase(m_compressed.begin(), m_compressed.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+        m_changed.notify_all();
+        return take;
+    }
+
+    // Hands decoded frames to the mixer's side. A stream that changes its
+    // rate midway cannot go on at the old one: false.
+    bool PushFrames(const float* stereo, std::size_t frames, std::uint32_t rate, std::uint32_t channels)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_rate == 0) {
+                m_rate = rate;
+                m_channels = channels;
+            } else if (rate != m_rate) {
+                lock.unlock();
                 Fail(BASS_ERROR_FILEFORM);
                 return false;
             }
-            if (got > 0) {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_rate == 0) {
-                    m_rate = decoder.Rate();
-                    m_channels = decoder.Channels();
-                } else if (decoder.Rate() != m_rate) {
-                    // A stream that changes its rate midway cannot go on at the old one.
-                    lock.unlock();
+            m_pcm.insert(m_pcm.end(), stereo, stereo + 2 * frames);
+        }
+        m_changed.notify_all();
+        return true;
+    }
+
+    void DecodeMp3()
+    {
+        Mp3Decoder decoder(kStreamResync);
+        std::size_t fed = 0;
+        std::vector<std::uint8_t> chunk(4096);
+        std::vector<float> frames(2 * 1152);
+        while (WaitForPcmRoom()) {
+            const std::size_t got = TakeCompressed(chunk.data(), chunk.size());
+            if (got == 0)
+                return; // everything arrived and was decoded
+            fed += got;
+            if (!decoder.Feed(chunk.data(), got)) {
+                Fail(BASS_ERROR_FILEFORM);
+                return;
+            }
+            for (;;) {
+                std::size_t produced = 0;
+                const Mp3Decoder::Status status = decoder.Decode(frames.data(), frames.size() / 2, &produced);
+                if (status == Mp3Decoder::Status::Failed) {
                     Fail(BASS_ERROR_FILEFORM);
-                    return false;
+                    return;
                 }
-                m_pcm.insert(m_pcm.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(2 * got));
-                lock.unlock();
-                m_changed.notify_all();
+                if (produced == 0)
+                    break;
+                if (!PushFrames(frames.data(), produced, decoder.Rate(), decoder.Channels()))
+                    return;
+            }
+            if (!decoder.HasFormat() && fed > kFormatSearchBytes) {
+                Fail(BASS_ERROR_FILEFORM);
+                return;
+            }
+        }
+    }
+
+    static std::size_t VorbisRead(void* ptr, std::size_t size, std::size_t count, void* user)
+    {
+        return static_cast<UrlSource*>(user)->TakeCompressed(static_cast<std::uint8_t*>(ptr), size * count) /
+               std::max<std::size_t>(size, 1);
+    }
+
+    void DecodeVorbis()
+    {
+        // No seek or tell: vorbisfile then treats the stream as unseekable.
+        const ov_callbacks callbacks{&UrlSource::VorbisRead, nullptr, nullptr, nullptr};
+        OggVorbis_File file;
+        if (ov_open_callbacks(this, &file, nullptr, 0, callbacks) != 0) {
+            Fail(BASS_ERROR_FILEFORM);
+            return;
+        }
+        std::vector<float> stereo;
+        int holes = 0;
+        while (WaitForPcmRoom()) {
+            float** planes = nullptr;
+            int section = 0;
+            const long got = ov_read_float(&file, &planes, 1024, &section);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                // A gap in the pages; a stream of nothing but gaps is broken.
+                if (++holes > 64) {
+                    Fail(BASS_ERROR_FILEFORM);
+                    break;
+                }
                 continue;
             }
-            if (status == Mp3Decoder::Status::NeedMore || got == 0)
-                return true;
+            holes = 0;
+            const vorbis_info* info = ov_info(&file, -1);
+            if (!info || !IsPlayableFormat(info->rate, info->channels)) {
+                Fail(BASS_ERROR_FILEFORM);
+                break;
+            }
+            stereo.resize(std::size_t(got) * 2);
+            for (long i = 0; i < got; ++i) {
+                stereo[std::size_t(2 * i)] = planes[0][i];
+                stereo[std::size_t(2 * i + 1)] = info->channels > 1 ? planes[1][i] : planes[0][i];
+            }
+            if (!PushFrames(stereo.data(), std::size_t(got), std::uint32_t(info->rate), std::uint32_t(info->channels)))
+                break;
         }
+        ov_clear(&file);
     }
 
     const std::string m_url;

@@ -1,7 +1,8 @@
 #pragma once
 // Internet streams: an HTTP download (libcurl) on its own thread, the radio
-// title blocks (ICY metadata) taken out of the audio bytes, an MP3 decoder
-// on a second thread filling a short buffer of frames that the mixer drains.
+// title blocks (ICY metadata) taken out of the audio bytes, an MP3
+// or Ogg Vorbis decoder on a second thread filling a short buffer of frames
+// that the mixer drains.
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Bass.h"
 

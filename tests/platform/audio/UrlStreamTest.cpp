@@ -69,6 +69,25 @@ TEST_F(UrlStream, RadioWithTitleBlocksPlaysExactlyTheFileAudio)
     EXPECT_EQ(fromRadio, fromFile);
 }
 
+TEST_F(UrlStream, OggRadioWithTitleBlocksPlaysTheFileAudio)
+{
+    const std::string ogg = EncodeOgg(Melody({330, 440, 550}, 200, 44100, 2, 0.4f));
+    LoopbackHttpServer server(RadioHandler(ogg, 700, "Ogg Song"));
+    DownloadEnd end;
+    const HSTREAM radio = BASS_StreamCreateURL(server.Url("/ogg").c_str(), 0, 0, &DownloadEnd::Proc, &end);
+    ASSERT_NE(radio, 0u) << BASS_ErrorGetCode();
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (!end.done && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto fromRadio = PlayToEnd(radio);
+    const HSTREAM file = BASS_StreamCreateFile(TRUE, ogg.data(), 0, ogg.size(), 0);
+    const auto fromFile = PlayToEnd(file);
+    ASSERT_GT(Rms(fromFile, 0), 0.1);
+    EXPECT_NEAR(Rms(fromRadio, 0), Rms(fromFile, 0), 0.002);
+    EXPECT_NEAR(double(fromRadio.size()), double(fromFile.size()), fromFile.size() * 0.02);
+}
+
 TEST_F(UrlStream, RadioWithoutTitlesPlaysAndEndsWithAnEndSync)
 {
     LoopbackHttpServer server(RadioHandler(Mp3(), 0, ""));
