@@ -8,6 +8,8 @@
 #include "app/MouseInput.h"
 #include "app/Settings.h"
 #include "console/CGameConsole.h"
+#include "render/kxTextureManagerDX.h"
+#include "render/particles/kxParticleManagerDX.h"
 #include "scores/CScoreTable.h"
 #include "sound/CSoundManager.h"
 #include "tracks/kxTrackEditor.h"
@@ -56,6 +58,9 @@ kxFormDXManager g_formManager(g_languageManager);
 kxTrackEditor g_trackEditor(g_fontManager);
 kxTrackManager g_trackManager;
 kxTextEffectManager g_textEffectManager;
+// (the command queue, debris and the engine texture cache are defined by
+// their own subsystems)
+kxParticleManagerDX g_particleManager(&g_textureManagerDX);
 CGameConsole g_console;
 // 7. the chosen bat picture; the console's current object and material
 std::string g_batPicture = "Raketka-01.jpg";

@@ -2,6 +2,7 @@
 
 #include "app/AppFlags.h"
 #include "app/Globals.h"
+#include "app/GraphicsDevice.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "flow/LevelFlow.h"
@@ -122,15 +123,15 @@ void CountFrame(DWORD step)
 
 bool CheckDevice()
 {
-    if (!seam::HasDevice())
+    if (!gfx::HasDevice())
         return true;
-    const HRESULT state = seam::TestCooperativeLevel();
+    const HRESULT state = gfx::TestCooperativeLevel();
     if (state == D3DERR_DEVICELOST) {
         Sleep(500);
         return false;
     }
     if (state == D3DERR_DEVICENOTRESET)
-        seam::ResetDevice();
+        gfx::ResetDevice();
     return true;
 }
 
@@ -163,40 +164,40 @@ void UpdateMouseCamera(const MouseState& mouse)
     const float z = static_cast<float>(mouse.z) * kCameraSensitivity;
     const bool turning = mouse.buttons[1] || Held('M');
     if (g_gameMode == GameMode::Menu && turning)
-        seam::CCamera_Orbit(x, y, z);
+        gfx::CameraOrbit(x, y, z);
     if ((mouse.buttons[0] || mouse.buttons[1]) && HasAppFlag(AppFlag::Paused)) {
         if (!HasAppFlag(AppFlag::StatisticsShown))
             ResumeGame();
         g_textEffectManager.FadeOutAll();
     }
     if (Playing() && turning)
-        seam::CCamera_Turn(x, y, z);
+        gfx::CameraTurn(x, y, z);
 }
 
 HRESULT RunIntroFrame(DWORD elapsed)
 {
-    if (seam::HasDevice()) {
-        const HRESULT state = seam::TestCooperativeLevel();
+    if (gfx::HasDevice()) {
+        const HRESULT state = gfx::TestCooperativeLevel();
         if (state == D3DERR_DEVICELOST) {
             Sleep(500);
             return 0;
         }
         if (state == D3DERR_DEVICENOTRESET)
-            seam::ResetDevice();
+            gfx::ResetDevice();
     }
     g_formManager.Update(elapsed);
     const bool stencil = HasAppFlag(AppFlag::Stencil);
-    if (FAILED(seam::Clear(stencil, 0x00000000)))
+    if (FAILED(gfx::Clear(stencil, 0x00000000)))
         return E_FAIL;
-    if (FAILED(seam::Clear(stencil, 0xFF000000)))
+    if (FAILED(gfx::Clear(stencil, 0xFF000000)))
         return E_FAIL;
     HRESULT result = 0;
-    if (SUCCEEDED(seam::BeginScene())) {
+    if (SUCCEEDED(gfx::BeginScene())) {
         result = g_formManager.Render();
-        if (FAILED(seam::EndScene()))
+        if (FAILED(gfx::EndScene()))
             return E_FAIL;
     }
-    seam::Present();
+    gfx::Present();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
+#include "app/GraphicsDevice.h"
 #include "app/Seams.h"
 #include "flow/LevelFlow.h"
 #include "flow/Screens.h"
@@ -117,7 +118,7 @@ void LeaveGameForMenu()
     seam::kxDebrisManager_ReleaseAll();
     seam::ClearScene();
     g_textEffectManager.FadeOutAll();
-    seam::kxParticleManagerDX_Clear();
+    gfx::ClearParticles();
     ShowScreen("None");
     ShowScreen("MainMenu");
     g_soundManager.PlayMusic("Menu");

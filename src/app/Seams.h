@@ -11,41 +11,8 @@
 
 namespace seam {
 
-// --- Device (CDirect3D, shared buffers, device-bound managers) ---
-// CDirect3D::Create with or without a stencil buffer; the object goes to g_direct3D.
-HRESULT CDirect3D_Create(bool stencil);
-void CDirect3D_ListModes();
-// Index of the first listed mode of that size and colour depth (else 0).
-int CDirect3D_FindMode(UINT width, UINT height, UINT bits);
-HRESULT CDirect3D_CreateDevice(HWND window, bool fullscreen, int mode);
-void CDirect3D_Delete();
-bool HasDevice();
-// D3D_OK, or the device-lost and needs-reset codes.
-HRESULT TestCooperativeLevel();
-HRESULT ResetDevice();
-HRESULT CreateSharedBuffers();
-HRESULT ReleaseDeviceObjects();
-HRESULT Clear(bool stencil, DWORD color);
-HRESULT BeginScene();
-HRESULT EndScene();
-HRESULT Present();
-bool GetBackBufferSize(UINT& width, UINT& height);
-// Projection, world and view transforms, lighting with light 0.
-void SetUpTransformsAndLight(UINT width, UINT height);
-void HideDeviceCursor();
-void CTextureManager_SetDevice();
-void kxTextureManagerDX_SetDevice();
-void kxTextureManagerDX_SetFolder(const std::string& folder);
-void kxTextureManagerDX_SetMaskFolder(const std::string& folder);
-// Load and release callbacks pointed at the game's texture cache; one mip level.
-void kxTextureManagerDX_ShareGameTextures();
-void kxParticleManagerDX_SetFolder(const std::string& folder);
-void kxParticleManagerDX_SetDevice();
-void kxParticleManagerDX_Clear();
-void CSkinMeshManager_Preload();
-// Camera orbit about the look-at point (menus) or yaw, pitch and roll (play).
-void CCamera_Orbit(float x, float y, float z);
-void CCamera_Turn(float x, float y, float z);
+// --- Frame ---
+// The frame passes: until they exist, a cleared frame.
 void RenderFrame(DWORD ms);
 
 // --- Physics ---
@@ -59,7 +26,6 @@ void ReleasePhysics();
 void UpdateSceneObjects(DWORD step, float dt);
 
 // --- World ---
-void CMaterialManager_LoadFile(const char* path);
 void UpdateGameRules();
 void kxDebrisManager_Update(DWORD ms);
 void kxDebrisManager_ReleaseAll();

@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseInput.h"
 #include "app/ScoreKey.h"
+#include "app/GraphicsDevice.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "flow/LevelFlow.h"
@@ -34,6 +35,7 @@
 #include "ui/forms/kxFormDXElement.h"
 #include "ui/forms/kxFormDXManager.h"
 #include "ui/text/kxLanguageManager.h"
+#include "world/levels/CMaterialManager.h"
 #include "console/CGameConsole.h"
 
 namespace {
@@ -85,7 +87,7 @@ void BringForwardInFullScreen()
 
 void ClearScreen()
 {
-    seam::Clear(HasAppFlag(AppFlag::Stencil), 0xFF000000);
+    gfx::Clear(HasAppFlag(AppFlag::Stencil), 0xFF000000);
 }
 
 float ScreenAspect()
@@ -97,7 +99,7 @@ float ScreenAspect()
         return g_screenAspect;
     }
     UINT width = 0, height = 0;
-    if (seam::GetBackBufferSize(width, height) && height > 0)
+    if (gfx::GetBackBufferSize(width, height) && height > 0)
         return static_cast<float>(width) / static_cast<float>(height);
     return g_screenAspect;
 }
@@ -134,7 +136,6 @@ bool RunIntro(int& exitCode)
 void LoadEverything()
 {
     SetLoadingProgress(0.0f);
-    seam::HideDeviceCursor();
     g_formManager.SetKeepSystemCursor(false);
     g_formManager.SetCursor("Cursors\\Default");
     InitMenuForms();
@@ -148,11 +149,11 @@ void LoadEverything()
     g_mouse.Create(g_mainWindow);
     g_mouse.InitMouse(g_mainWindow, false);
     Log("init mouse\n");
-    seam::CMaterialManager_LoadFile("Data/Materials/materials.xml");
+    g_materialManager.LoadFile("Data/Materials/materials.xml");
     GetFrameDelta();
     Log("materials loaded\n");
     SetLoadingProgress(2.9f);
-    seam::CSkinMeshManager_Preload();
+    gfx::PreloadModels();
     SetLoadingProgress(4.0f);
 }
 
@@ -179,20 +180,20 @@ void AskForPlayerName()
 HRESULT CreateGraphicsAndPhysics()
 {
     CSettings::Load(g_settingsPath.c_str(), nullptr);
-    if (FAILED(seam::CDirect3D_Create(HasAppFlag(AppFlag::Stencil))))
+    if (FAILED(gfx::CreateDirect3D(HasAppFlag(AppFlag::Stencil))))
         return E_FAIL;
     Log(" display created\n");
-    seam::CDirect3D_ListModes();
+    gfx::ListModes();
     if (videoMode == -1)
-        videoMode = seam::CDirect3D_FindMode(1024, 768, 32);
+        videoMode = gfx::FindMode(1024, 768, 32);
     const bool fullscreen = HasAppFlag(AppFlag::Fullscreen);
-    if (FAILED(seam::CDirect3D_CreateDevice(g_mainWindow, fullscreen, videoMode)) &&
-        FAILED(seam::CDirect3D_CreateDevice(g_mainWindow, fullscreen, 0))) {
+    if (FAILED(gfx::CreateDevice(g_mainWindow, fullscreen, videoMode)) &&
+        FAILED(gfx::CreateDevice(g_mainWindow, fullscreen, 0))) {
         Log(" fail create videomode\n");
         return E_FAIL;
     }
     Log(" create graphics\n");
-    if (FAILED(seam::CreateSharedBuffers())) {
+    if (FAILED(gfx::CreateSharedBuffers())) {
         Log(" error create graphics\n");
         return E_FAIL;
     }
@@ -207,16 +208,16 @@ HRESULT CreateGraphicsAndPhysics()
 void InitGraphics()
 {
     UINT width = 0, height = 0;
-    const bool device = seam::HasDevice() && seam::GetBackBufferSize(width, height);
+    const bool device = gfx::HasDevice() && gfx::GetBackBufferSize(width, height);
     Log(device ? " get device OK\n" : " get device FAILED\n");
     char size[96];
     std::snprintf(size, sizeof size, "%f %f\n", static_cast<double>(width), static_cast<double>(height));
     Log(size);
-    seam::SetUpTransformsAndLight(width, height);
+    gfx::SetUpTransformsAndLight(width, height);
     Log(" set up aspect\n");
-    seam::CTextureManager_SetDevice();
+    gfx::GiveDeviceToGameTextures();
     Log(" texture man init\n");
-    seam::kxTextureManagerDX_SetDevice();
+    gfx::GiveDeviceToEngineTextures();
     Log(" texture manager init\n");
     g_fontManager.SetDevice(nullptr);
     Log(" font manager init\n");
@@ -231,9 +232,9 @@ void InitGraphics()
     g_trackEditor.SetDevice(nullptr);
     Log(" track editor init\n");
     Log(g_dataFolder);
-    seam::kxParticleManagerDX_SetFolder(g_dataFolder + "Data/Particles");
+    gfx::SetParticleFolder(g_dataFolder);
     Log("\n set path for particle manager\n");
-    seam::kxParticleManagerDX_SetDevice();
+    gfx::GiveDeviceToParticles();
     Log(" particle manager init\n");
     g_textEffectManager.SetFontManager(&g_fontManager);
     Log(" set font manager\n");
@@ -251,9 +252,9 @@ HRESULT DestroyGraphicsAndPhysics()
     seam::ReleasePhysics();
     // The session's settings and progress are kept even when the device
     // refuses to let its objects go.
-    const HRESULT released = seam::ReleaseDeviceObjects();
+    const HRESULT released = gfx::ReleaseDeviceObjects();
     if (SUCCEEDED(released))
-        seam::CDirect3D_Delete();
+        gfx::DeleteDirect3D();
     CSettings::Save(g_settingsPath.c_str());
     return FAILED(released) ? E_FAIL : S_OK;
 }
@@ -314,13 +315,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     g_formManager.SetTextureManager(nullptr);
     g_formManager.SetTextureFilters(2, 2, 2);
     Log("pass set 1\n");
-    seam::kxTextureManagerDX_SetFolder(g_dataFolder + "Data/Textures");
+    gfx::SetEngineTextureFolder(g_dataFolder);
     Log("pass set 2\n");
-    seam::kxTextureManagerDX_SetMaskFolder(g_userFolder);
+    gfx::SetMaskFolder(g_userFolder);
     Log("pass set 3\n");
-    seam::kxTextureManagerDX_ShareGameTextures();
+    gfx::ShareGameTextures();
     Log("pass set 4\n");
 
+    gfx::ConnectDeviceLayer();
     if (!CreateMainWindow(instance, showCommand))
         return StartupFailed("cannot create the window");
     Log("init instance\n");
@@ -338,9 +340,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     InitGraphics();
     Log("init graphics\n");
 
-    if (seam::HasDevice()) {
+    if (gfx::HasDevice()) {
         ClearScreen();
-        seam::Present();
+        gfx::Present();
         ClearScreen();
         Log("clear\n");
     }
