@@ -70,7 +70,9 @@ int kxParticleInstanceDX::UpdateLaser(float dt)
             if (r0.state == kTravelling) {
                 r0.param[0] += dt * 0.001f * d.speed;
                 if (r0.param[0] > r0.param[1]) {
+                    // The head lands on the far end (not where the last frame left it).
                     r0.param[0] = r0.param[1];
+                    r1.position = secondPoint;
                     r0.timer = d.fadeTime / 4.0f;
                     r0.state = kFadingOut;
                 } else {

@@ -62,7 +62,8 @@ int kxParticleInstanceDX::UpdateLightning(float dt)
             r0.colour = WithAlpha(d.colour1, FadeInAlpha(r0.param[0], r0.timer));
         }
     } else if (r0.state == kHold) {
-        if (r0.timer < 0.0f) {
+        // At 0 as the other phases, so the bolt lives exactly its fade time.
+        if (r0.timer <= 0.0f) {
             r0.param[0] = r0.timer = d.fadeTime / 4.0f;
             r0.state = kOut;
         }

@@ -128,14 +128,19 @@ bool kxParticleInstanceDX::FillRain(kxParticleVertex*& out, int& written, int li
     if (limit - written < 3 * n)
         return false;
     const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
+    const D3DXVECTOR3 forward(camera._31, camera._32, camera._33);
     kxParticleRecord* const* list = CurrentList();
     for (int i = n - 1; i >= 0; --i) {
         const kxParticleRecord& r = *list[i];
         // The camera's right made perpendicular to the fall: the streak lies
         // along the fall and turns about it to face the camera.
         const D3DXVECTOR3 side = SafeNormalize(Cross(r.direction, SafeNormalize(Cross(right, r.direction))));
-        const D3DXVECTOR3 a = side * (r.size * r.widthFactor);
+        D3DXVECTOR3 a = side * (r.size * r.widthFactor);
         const D3DXVECTOR3 v = r.direction * r.size;
+        // Wound like the billboards whichever way the drop falls: a streak
+        // falling down would otherwise face away and be culled.
+        if (Dot(Cross(a, v), forward) < 0.0f)
+            a = -a;
         WriteSprite(out, r.position + a / 3.0f - v / 3.0f, a, v, r.colour);
         written += 3;
     }
