@@ -173,3 +173,16 @@ void CCommandQueue::OnJointReleased(NxJoint* joint)
             if (slot->joint == joint)
                 slot->joint = nullptr;
 }
+
+std::vector<const CGameCommand*> CCommandQueue::Pending() const
+{
+    // The next run takes the write row, last first; commands carried or
+    // posted meanwhile wait for the run after it.
+    std::vector<const CGameCommand*> out;
+    const int run = m_writeRow;
+    for (std::size_t i = m_count[run]; i-- > 0;)
+        out.push_back(m_rows[run][i].get());
+    for (std::size_t i = m_count[1 - run]; i-- > 0;)
+        out.push_back(m_rows[1 - run][i].get());
+    return out;
+}

@@ -74,6 +74,8 @@ public:
     std::size_t PendingCount() const { return m_count[0] + m_count[1]; }
     std::size_t RowLength() const { return m_rows[0].size(); }
     bool IsExclusive(const NxActor* actor) const { return m_exclusive.count(actor) != 0; }
+    // The pending commands (cancelled ones included) in the order the next Process runs them.
+    std::vector<const CGameCommand*> Pending() const;
 
 private:
     using Row = std::vector<std::unique_ptr<CGameCommand>>;

@@ -8,7 +8,6 @@ bool ExecuteUnposted3(CGameCommand&) { return true; }
 bool ExecuteSetLinearVelocity(CGameCommand&) { return true; }
 bool ExecuteSetAngularVelocity(CGameCommand&) { return true; }
 bool ExecuteUnposted7(CGameCommand&) { return true; }
-bool ExecuteReleaseJoint(CGameCommand&) { return true; }
 bool ExecuteUnposted9(CGameCommand&) { return true; }
 bool ExecuteUnposted10(CGameCommand&) { return true; }
 bool ExecuteUnposted11(CGameCommand&) { return true; }

@@ -2,14 +2,18 @@
 // Seams to subsystems above or beside the game objects that are wired at
 // start-up: each hook is optional, and an unset hook makes its call do nothing
 // (so the world runs headless in tests and tools).
+#include "platform/base/WinTypes.h"
+
 #include <cstdint>
 
-class NxActor;
 class CGrObject;
+class IDirect3DDevice8;
+class NxActor;
+class kxParticleInstanceDX;
 
 struct ObjectHooks {
-    // DestroyActor of the physics scene: releases the actor and its game object.
-    void (*destroyActor)(NxActor* actor) = nullptr;
+    // The game's device (null while there is none: objects then update without drawing).
+    IDirect3DDevice8* (*device)() = nullptr;
     // CCamera::ShakeStrong, started by a posted quake.
     void (*shakeCameraStrong)() = nullptr;
     // CScoreLibrary::AddScore: the material's brick score of a destroyed brick.
@@ -21,6 +25,14 @@ struct ObjectHooks {
     bool (*shadowMatrix)(float out[16]) = nullptr;
     // AppFlag::MainPass of the application flag word.
     bool (*isMainPass)() = nullptr;
+    // CSoundManager::PlaySound: the channel, or 0.
+    DWORD (*playSound)(const char* name, int pan, bool loop) = nullptr;
+    // kxParticleManagerDX::StartAttached: an effect that follows its owner
+    // through the callback; the borrowed instance, or null.
+    kxParticleInstanceDX* (*startAttachedParticles)(const char* name, void (*callback)(float* position, float* box, void* owner),
+                                                    void* owner) = nullptr;
+    // kxParticleManagerDX::DetachOwner: stops every effect the object owns.
+    void (*detachParticles)(void* owner) = nullptr;
 };
 
 extern ObjectHooks g_objectHooks;

@@ -1,6 +1,7 @@
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CommandQueueReleaseListener.h"
 #include "world/objects/ObjectHooks.h"
+#include "world/physics/PhysicsScene.h"
 
 #include "PhysicsFixture.h"
 #include "platform/runtime/Clock.h"
@@ -10,10 +11,13 @@
 namespace {
 
 // Removals are the commands whose effect the queue tests watch: each one
-// reaches the destroy hook with its actor, in the order the queue runs them.
+// releases its actor from the scene, in the order the queue runs them.
 std::vector<NxActor*> g_destroyed;
 
-void RecordDestroy(NxActor* actor) { g_destroyed.push_back(actor); }
+struct ReleaseRecorder : NxReleaseListener {
+    void onActorRelease(NxActor& actor) override { g_destroyed.push_back(&actor); }
+    void onJointRelease(NxJoint&) override {}
+};
 
 class CommandQueueTest : public PhysicsTest {
 protected:
@@ -21,17 +25,20 @@ protected:
     {
         PhysicsTest::SetUp();
         g_destroyed.clear();
-        g_objectHooks = ObjectHooks{};
-        g_objectHooks.destroyActor = &RecordDestroy;
+        g_NxScene = scene;
+        sdk->addReleaseListener(&recorder);
         a = Sphere({0, 0, 0}, &ownerA);
         b = Sphere({2, 0, 0}, &ownerB);
         c = Sphere({4, 0, 0}, &ownerA); // a second actor of A's owner
     }
     void TearDown() override
     {
-        g_objectHooks = ObjectHooks{};
+        sdk->removeReleaseListener(&recorder);
+        g_NxScene = nullptr;
         PhysicsTest::TearDown();
     }
+
+    ReleaseRecorder recorder;
 
     CCommandQueue queue;
     int ownerA = 0, ownerB = 0;
@@ -118,23 +125,27 @@ TEST_F(CommandQueueTest, UnfinishedCommandIsCarriedBelowNewPosts)
 
 TEST_F(CommandQueueTest, CommandsPostedWhileRunningWaitOneStep)
 {
-    // A removal whose destroy posts another removal.
-    static CCommandQueue* s_queue;
-    static NxActor* s_next;
-    s_queue = &queue;
-    s_next = b;
-    g_objectHooks.destroyActor = [](NxActor* actor) {
-        g_destroyed.push_back(actor);
-        if (s_next) {
-            s_queue->PostRemoveActor(s_next);
-            s_next = nullptr;
+    // A removal whose release posts another removal.
+    struct PostOnRelease : NxReleaseListener {
+        CCommandQueue* queue = nullptr;
+        NxActor* next = nullptr;
+        void onActorRelease(NxActor&) override
+        {
+            if (next)
+                queue->PostRemoveActor(next);
+            next = nullptr;
         }
-    };
+        void onJointRelease(NxJoint&) override {}
+    } poster;
+    poster.queue = &queue;
+    poster.next = b;
+    sdk->addReleaseListener(&poster);
     queue.PostRemoveActor(a);
     queue.Process();
     EXPECT_EQ(g_destroyed, (std::vector<NxActor*>{a}));
     queue.Process();
     EXPECT_EQ(g_destroyed, (std::vector<NxActor*>{a, b}));
+    sdk->removeReleaseListener(&poster);
 }
 
 TEST_F(CommandQueueTest, ResetDropsEverythingAndFreesExclusiveTargets)
@@ -152,11 +163,15 @@ TEST_F(CommandQueueTest, ResetDropsEverythingAndFreesExclusiveTargets)
 
 TEST_F(CommandQueueTest, ManyPostsInOneStepAllRun)
 {
+    std::vector<NxActor*> many;
     for (int i = 0; i < 250; ++i)
-        queue.PostRemoveActor(i % 2 ? a : b);
+        many.push_back(Sphere({float(i), 5, 0}));
+    for (NxActor* actor : many)
+        queue.PostRemoveActor(actor);
     EXPECT_GE(queue.RowLength(), 400u);
     queue.Process();
     EXPECT_EQ(g_destroyed.size(), 250u);
+    EXPECT_EQ(g_destroyed.front(), many.back());
 }
 
 TEST_F(CommandQueueTest, ReleasedActorsLoseTheirCommands)
@@ -167,6 +182,7 @@ TEST_F(CommandQueueTest, ReleasedActorsLoseTheirCommands)
     g_commandQueue.PostRemoveActor(b);
     scene->releaseActor(*a); // released elsewhere (a cleared scene, a debris break)
     EXPECT_FALSE(g_commandQueue.IsExclusive(a));
+    g_destroyed.clear();
     g_commandQueue.Process();
     EXPECT_EQ(g_destroyed, (std::vector<NxActor*>{b}));
     DisconnectCommandQueue(sdk);

@@ -1,0 +1,48 @@
+#include "world/objects/PhysicsConnection.h"
+
+#include "world/objects/CCommandQueue.h"
+#include "world/objects/CGrObject.h"
+#include "world/objects/CommandQueueReleaseListener.h"
+#include "world/objects/SceneGlobals.h"
+#include "world/physics/ActorHelpers.h"
+#include "world/physics/PhysicsHooks.h"
+#include "world/physics/PhysicsScene.h"
+
+void ConnectGameObjectsToPhysics()
+{
+    PhysicsObjectHooks& o = g_physicsObjectHooks;
+    o.fromUserData = &CGrObject::FromUserData;
+    o.onContact = [](CGrObject* object, NxActor* other, NxU32 events) { object->OnContact(other, events); };
+    o.objectType = [](CGrObject* object) { return object->type; };
+    o.objectFlags = [](CGrObject* object) { return object->flags; };
+    o.isBrick = [](CGrObject* object) { return object->AsBrick() != nullptr; };
+    o.die = [](CGrObject* object) { object->Die(); };
+    o.remove = [](CGrObject* object) { object->Remove(); };
+    o.primaryActor = [](CGrObject* object) { return object->actor; };
+    o.ownedActors = [](CGrObject* object, std::vector<NxActor*>& out) {
+        out.insert(out.end(), object->actors.begin(), object->actors.end());
+        if (object->actor)
+            out.push_back(object->actor);
+    };
+    o.deleteObject = [](CGrObject* object) { delete object; };
+    o.objectId = [](CGrObject* object, NxActor*) { return object->GetID(); };
+    o.setFrozen = [](CGrObject* object, bool frozen) { object->SetFrozen(frozen); };
+    o.markOnTrack = [](CGrObject* object) { object->flags |= GOF_ON_TRACK; };
+    o.setWorldMatrix = [](CGrObject* object, const float matrix[16]) { object->world = D3DXMATRIX(matrix); };
+
+    PhysicsWorldHooks& w = g_physicsWorldHooks;
+    w.postTeleport = [](NxActor* actor) { g_commandQueue.PostTeleport(actor); };
+    w.postReleaseJoint = [](NxJoint* joint) { g_commandQueue.PostReleaseJoint(joint); };
+    w.postForceAtPosition = [](NxActor* actor, const NxVec3& force, const NxVec3& position, NxU32 forceMode) {
+        g_commandQueue.PostForceAtPosition(actor, force, position, static_cast<std::int32_t>(forceMode));
+    };
+    w.bricksLeft = [] { return static_cast<std::int32_t>(g_brickCount); };
+
+    ConnectCommandQueue(g_NxPhysicsSDK);
+}
+
+void ClearSceneAndCommands()
+{
+    ClearScene();
+    g_commandQueue.Reset();
+}
