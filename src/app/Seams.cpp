@@ -5,8 +5,6 @@
 
 namespace seam {
 
-std::vector<CLevelInfo> g_levels;
-
 void RenderFrame(DWORD)
 {
     gfx::Clear(HasAppFlag(AppFlag::Stencil), 0xFF000000);
@@ -29,7 +27,5 @@ bool HasBat() { return false; }
 void CBat_MoveByMouse(float) {}
 void CBat_Fire() {}
 void OnTrackObjectMoved(void*, void*) {}
-
-HRESULT LoadLevelList(const char*) { return E_NOTIMPL; }
 
 } // namespace seam

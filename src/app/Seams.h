@@ -4,8 +4,6 @@
 // yet. Each seam is named after the call it stands for; its body does the
 // least it can (nothing, or a failure where a result is needed) until it is
 // pointed at the real subsystem.
-#include <string>
-#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -34,19 +32,5 @@ void CBat_MoveByMouse(float amount);
 void CBat_Fire();
 // The track manager's object callback.
 void OnTrackObjectMoved(void* target, void* user);
-
-// --- Level list ---
-struct CLevelInfo {
-    std::string fileName;
-    std::string levelName = "None";
-    std::string musicName = "None";
-    std::string weatherName = "None";
-    int passTime = 0;
-    int livesLost = -1;
-    int scores = -1;
-    int diamonds = -1;
-};
-extern std::vector<CLevelInfo> g_levels;
-HRESULT LoadLevelList(const char* path);
 
 } // namespace seam

@@ -6,6 +6,7 @@
 #include "app/LogFile.h"
 #include "app/Seams.h"
 #include "app/SettingsDocument.h"
+#include "world/levels/LevelList.h"
 #include "platform/audio/Bass.h"
 #include "scores/CScoreLibrary.h"
 #include "ui/forms/kxFormDXElement.h"
@@ -78,7 +79,7 @@ void ReadForRewrite(const char* path, TiXmlDocument& doc)
 
 void ResetLevelResults()
 {
-    for (auto& level : seam::g_levels) {
+    for (auto& level : g_levels) {
         level.passTime = 0;
         level.livesLost = -1;
         level.scores = -1;
@@ -90,9 +91,9 @@ void LoadLevelData(const TiXmlElement& profile)
 {
     for (const TiXmlElement* e = profile.FirstChildElement(kLevelData); e; e = e->NextSiblingElement(kLevelData)) {
         int n = -1;
-        if (!ReadInt(*e, "level_number", n) || n < 0 || n >= static_cast<int>(seam::g_levels.size()))
+        if (!ReadInt(*e, "level_number", n) || n < 0 || n >= static_cast<int>(g_levels.size()))
             continue;
-        auto& level = seam::g_levels[static_cast<std::size_t>(n)];
+        auto& level = g_levels[static_cast<std::size_t>(n)];
         level.passTime = 0;
         ReadInt(*e, "level_pass_time", level.passTime);
         ReadInt(*e, "lives_lost", level.livesLost);
@@ -234,8 +235,8 @@ HRESULT Save(const char* path)
         profile.SetAttribute("lastS", ResumeCheck(lastGS, lastGLe, lastGLi, maxLN));
         for (int i = 0; i < maxLN; ++i) {
             TiXmlElement data(kLevelData);
-            if (i < static_cast<int>(seam::g_levels.size())) {
-                const auto& level = seam::g_levels[static_cast<std::size_t>(i)];
+            if (i < static_cast<int>(g_levels.size())) {
+                const auto& level = g_levels[static_cast<std::size_t>(i)];
                 data.SetAttribute("level_number", i);
                 data.SetAttribute("level_pass_time", level.passTime);
                 data.SetAttribute("lives_lost", level.livesLost);

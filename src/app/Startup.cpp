@@ -36,6 +36,7 @@
 #include "ui/forms/kxFormDXManager.h"
 #include "ui/text/kxLanguageManager.h"
 #include "world/levels/CMaterialManager.h"
+#include "world/levels/LevelList.h"
 #include "console/CGameConsole.h"
 
 namespace {
@@ -299,7 +300,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     g_languageManager.SelectLanguage("");
     Log("\nlanguages loaded\n");
 
-    seam::LoadLevelList("Data/Levels/levels.xml");
+    LoadLevelList("Data/Levels/levels.xml");
 
     RegisterMainWindowClass(instance);
     g_appFlags = AppFlag::StartValue;

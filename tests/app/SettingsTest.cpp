@@ -7,9 +7,9 @@
 
 #include "app/AppFlags.h"
 #include "app/LogFile.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "platform/audio/Bass.h"
+#include "world/levels/LevelList.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -30,8 +30,8 @@ protected:
     {
         path = (dir / "qvxsettings.xml").string();
         g_log.Open((dir / "log.txt").string());
-        seam::g_levels.assign(5, seam::CLevelInfo{});
-        for (auto& level : seam::g_levels)
+        g_levels.assign(5, CLevelInfo{});
+        for (auto& level : g_levels)
             level.passTime = 7; // proves whether a load reset the records
         currentProfile.clear();
         currentObject = currentMaterial = "None";
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         g_log.Close();
-        seam::g_levels.clear();
+        g_levels.clear();
         g_appFlags = AppFlag::StartValue;
     }
 
@@ -76,7 +76,7 @@ TEST_F(SettingsFile, MissingFileFailsAndTouchesNothing)
 {
     EXPECT_EQ(Load(), E_FAIL);
     EXPECT_EQ(Log(), " no setting xml\n");
-    EXPECT_EQ(seam::g_levels[0].passTime, 7);
+    EXPECT_EQ(g_levels[0].passTime, 7);
     EXPECT_EQ(g_appFlags, AppFlag::StartValue);
 }
 
@@ -96,7 +96,7 @@ TEST_F(SettingsFile, SaveThenLoadRoundTripsEverything)
     lastGS = 1500;
     lastGLe = 2;
     lastGLi = 4;
-    seam::g_levels[1] = seam::CLevelInfo{"b.lvl", "B", "None", "None", 61000, 2, 880, 3};
+    g_levels[1] = CLevelInfo{"b.lvl", "B", "None", "None", 61000, 2, 880, 3};
     ASSERT_EQ(CSettings::Save(path.c_str()), S_OK);
 
     const std::string text = qvxtest::ReadFile(path);
@@ -117,7 +117,7 @@ TEST_F(SettingsFile, SaveThenLoadRoundTripsEverything)
     totalGT = totalFC = levelPT = 0;
     videoMode = -1;
     maxLN = lastGS = lastGLe = lastGLi = 0;
-    seam::g_levels[1] = seam::CLevelInfo{};
+    g_levels[1] = CLevelInfo{};
     ASSERT_EQ(Load(), S_OK);
     EXPECT_EQ(currentProfile, "Ann");
     EXPECT_EQ(currentObject, "ball");
@@ -134,12 +134,12 @@ TEST_F(SettingsFile, SaveThenLoadRoundTripsEverything)
     EXPECT_EQ(lastGS, 1500);
     EXPECT_EQ(lastGLe, 2);
     EXPECT_EQ(lastGLi, 4);
-    EXPECT_EQ(seam::g_levels[1].passTime, 61000);
-    EXPECT_EQ(seam::g_levels[1].livesLost, 2);
-    EXPECT_EQ(seam::g_levels[1].scores, 880);
-    EXPECT_EQ(seam::g_levels[1].diamonds, 3);
-    EXPECT_EQ(seam::g_levels[3].passTime, 0); // reset, no result stored
-    EXPECT_EQ(seam::g_levels[3].scores, -1);
+    EXPECT_EQ(g_levels[1].passTime, 61000);
+    EXPECT_EQ(g_levels[1].livesLost, 2);
+    EXPECT_EQ(g_levels[1].scores, 880);
+    EXPECT_EQ(g_levels[1].diamonds, 3);
+    EXPECT_EQ(g_levels[3].passTime, 0); // reset, no result stored
+    EXPECT_EQ(g_levels[3].scores, -1);
     EXPECT_EQ(Log(), " current profile loaded\n flags loaded\n vars loaded\n profile loaded\n load level data\n");
 }
 
@@ -243,7 +243,7 @@ TEST_F(SettingsFile, AMissingProfileTakesNoOtherPlayersProgress)
     EXPECT_EQ(lastGLe, 0);
     EXPECT_EQ(lastGLi, 0);
     EXPECT_EQ(StreamVolume(), 30u); // the settings part was applied
-    EXPECT_EQ(seam::g_levels[0].passTime, 0); // and the records reset
+    EXPECT_EQ(g_levels[0].passTime, 0); // and the records reset
     EXPECT_NE(Log().find(" no profile\n"), std::string::npos);
 }
 
@@ -281,11 +281,11 @@ TEST_F(SettingsFile, LevelDataOutsideTheListIsSkipped)
           "<LevelData scores=\"3\" /><LevelData level_number=\"2\" level_pass_time=\"40\" />"
           "<LevelData level_number=\"99999999999\" scores=\"4\" /></Profile>");
     EXPECT_EQ(Load(), S_OK);
-    EXPECT_EQ(seam::g_levels[2].passTime, 40);
-    EXPECT_EQ(seam::g_levels[2].scores, -1);
-    EXPECT_EQ(seam::g_levels[2].livesLost, -1);
+    EXPECT_EQ(g_levels[2].passTime, 40);
+    EXPECT_EQ(g_levels[2].scores, -1);
+    EXPECT_EQ(g_levels[2].livesLost, -1);
     for (std::size_t i : {0u, 1u, 3u, 4u})
-        EXPECT_EQ(seam::g_levels[i].scores, -1) << i;
+        EXPECT_EQ(g_levels[i].scores, -1) << i;
 }
 
 struct HostileCase {
