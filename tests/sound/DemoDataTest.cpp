@@ -26,15 +26,6 @@ protected:
         m_manager.Shutdown();
         std::filesystem::current_path(m_previous);
     }
-    static double MixRms(int ms)
-    {
-        std::vector<float> out(std::size_t(44100) * std::size_t(ms) / 1000 * 2);
-        BASS_MixPull(out.data(), DWORD(out.size() / 2));
-        double sum = 0;
-        for (float v : out)
-            sum += double(v) * v;
-        return std::sqrt(sum / double(out.size()));
-    }
 
     std::filesystem::path m_previous;
     CSoundManager m_manager;
@@ -44,10 +35,10 @@ TEST_F(DemoData, IntroAndMenuMusicsPlay)
 {
     ASSERT_EQ(m_manager.LoadFile("Data/xml/musics.xml"), S_OK);
     ASSERT_NE(m_manager.PlayMusic("Intro"), 0u);
-    EXPECT_GT(MixRms(300), 0.01);
+    EXPECT_GT(Rms(Mix(300), 0), 0.01);
     m_manager.StopMusic();
     ASSERT_NE(m_manager.PlayMusic("Menu"), 0u);
-    EXPECT_GT(MixRms(600), 0.01);
+    EXPECT_GT(Rms(Mix(600), 0), 0.01);
     ASSERT_NE(m_manager.PlayMusic("Game"), 0u);
 }
 
@@ -68,7 +59,7 @@ TEST_F(DemoData, EverySoundIsLowerCaseAndPlays)
         ++count;
     }
     EXPECT_GT(count, 0);
-    EXPECT_GT(MixRms(100), 0.01);
+    EXPECT_GT(Rms(Mix(100), 0), 0.01);
 }
 
 TEST_F(DemoData, SoundsTheGameCodeNamesAreDefined)

@@ -2,7 +2,7 @@
 // A sound manager over the pull device, in a fresh data root of its own:
 // tests write the lists and sound files, play, and inspect the mixed frames.
 #include "DemoAudio.h"
-#include "platform/audio/BassPull.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "platform/runtime/Random.h"
 #include "sound/CSoundManager.h"
 #include "support/TestPaths.h"
@@ -56,20 +56,6 @@ protected:
         return m_manager->LoadFile("Data/xml/list.xml");
     }
 
-    static std::vector<float> Mix(int ms)
-    {
-        std::vector<float> out(std::size_t(44100) * std::size_t(ms) / 1000 * 2);
-        BASS_MixPull(out.data(), DWORD(out.size() / 2));
-        return out;
-    }
-    static double Rms(const std::vector<float>& mix, int side, std::size_t from = 0, std::size_t to = SIZE_MAX)
-    {
-        to = std::min(to, mix.size() / 2);
-        double sum = 0;
-        for (std::size_t i = from; i < to; ++i)
-            sum += double(mix[2 * i + std::size_t(side)]) * mix[2 * i + std::size_t(side)];
-        return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
-    }
     // Mixes until the sync thread has delivered what the mix raised.
     static std::vector<float> MixAndSync(int ms)
     {

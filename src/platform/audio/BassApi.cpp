@@ -48,6 +48,19 @@ Channel* Find(Engine& engine, DWORD handle)
     return channel;
 }
 
+// Runs action on a live channel under the lock; failed (with the error set)
+// when the library is down or the handle stale.
+template <typename R, typename F>
+R WithChannel(DWORD handle, R failed, F&& action)
+{
+    Engine& engine = Engine::Get();
+    Lock lock(engine.mutex);
+    Channel* channel = Find(engine, handle);
+    if (!channel)
+        return failed;
+    return action(engine, *channel);
+}
+
 // Adds a new channel for a source; 0 when the library went down meanwhile.
 DWORD AddChannel(ChannelClass cls, std::unique_ptr<qvx::audio::AudioSource> source, DWORD flags)
 {
@@ -332,155 +345,108 @@ BOOL BASS_StreamFree(HSTREAM handle) { return FreeChannel(handle, ChannelClass::
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    if (!channel->Play(restart != FALSE, engine.NextStartOrder()))
-        return Fail(BASS_ERROR_POSITION, FALSE);
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [restart](Engine& engine, Channel& channel) {
+        return channel.Play(restart != FALSE, engine.NextStartOrder()) ? Ok(TRUE) : Fail(BASS_ERROR_POSITION, FALSE);
+    });
 }
 
 BOOL BASS_ChannelStop(DWORD handle)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    channel->Stop();
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [](Engine&, Channel& channel) {
+        channel.Stop();
+        return Ok(TRUE);
+    });
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return BASS_ACTIVE_STOPPED;
-    SetError(BASS_OK);
-    if (!channel->Playing())
-        return BASS_ACTIVE_STOPPED;
-    if (channel->Stalled())
-        return BASS_ACTIVE_STALLED;
-    return engine.outputRunning ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_PAUSED;
+    return WithChannel(handle, BASS_ACTIVE_STOPPED, [](Engine& engine, Channel& channel) {
+        if (!channel.Playing())
+            return Ok(BASS_ACTIVE_STOPPED);
+        if (channel.Stalled())
+            return Ok(BASS_ACTIVE_STALLED);
+        return Ok(engine.outputRunning ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_PAUSED);
+    });
 }
 
 DWORD BASS_ChannelGetFlags(DWORD handle)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    return channel ? Ok(channel->Flags()) : DWORD(-1);
+    return WithChannel(handle, DWORD(-1), [](Engine&, Channel& channel) { return Ok(channel.Flags()); });
 }
 
 BOOL BASS_ChannelSetFlags(DWORD handle, DWORD flags)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    channel->SetFlags(flags);
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [flags](Engine&, Channel& channel) {
+        channel.SetFlags(flags);
+        return Ok(TRUE);
+    });
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    return channel->SetPosition(pos) ? Ok(TRUE) : Fail(BASS_ERROR_POSITION, FALSE);
+    return WithChannel(handle, FALSE, [pos](Engine&, Channel& channel) {
+        return channel.SetPosition(pos) ? Ok(TRUE) : Fail(BASS_ERROR_POSITION, FALSE);
+    });
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    return channel ? Ok(channel->Position()) : QWORD(-1);
+    return WithChannel(handle, QWORD(-1), [](Engine&, Channel& channel) { return Ok(channel.Position()); });
 }
 
 BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int pan)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    channel->SetAttributes(freq, volume, pan);
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [=](Engine&, Channel& channel) {
+        channel.SetAttributes(freq, volume, pan);
+        return Ok(TRUE);
+    });
 }
 
 BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pan)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    channel->GetAttributes(freq, volume, pan);
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [=](Engine&, Channel& channel) {
+        channel.GetAttributes(freq, volume, pan);
+        return Ok(TRUE);
+    });
 }
 
 BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    channel->SlideAttributes(freq, volume, pan, time, engine.rate);
-    return Ok(TRUE);
+    return WithChannel(handle, FALSE, [=](Engine& engine, Channel& channel) {
+        channel.SlideAttributes(freq, volume, pan, time, engine.rate);
+        return Ok(TRUE);
+    });
 }
 
 DWORD BASS_ChannelIsSliding(DWORD handle)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    return channel ? Ok(channel->SlidingFlags()) : 0u;
+    return WithChannel(handle, 0u, [](Engine&, Channel& channel) { return Ok(channel.SlidingFlags()); });
 }
 
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC proc, void* user)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return 0;
-    if ((type & ~BASS_SYNC_ONETIME) != BASS_SYNC_END || !proc)
-        return Fail<HSYNC>(BASS_ERROR_ILLTYPE, 0);
-    return Ok(channel->AddSync({engine.NewSyncHandle(), type, proc, user}));
+    return WithChannel(handle, HSYNC(0), [=](Engine& engine, Channel& channel) {
+        if ((type & ~BASS_SYNC_ONETIME) != BASS_SYNC_END || !proc)
+            return Fail<HSYNC>(BASS_ERROR_ILLTYPE, 0);
+        return Ok(channel.AddSync({engine.NewSyncHandle(), type, proc, user}));
+    });
 }
 
 BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync)
 {
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return FALSE;
-    return channel->RemoveSync(sync) ? Ok(TRUE) : Fail(BASS_ERROR_HANDLE, FALSE);
+    return WithChannel(handle, FALSE, [sync](Engine&, Channel& channel) {
+        return channel.RemoveSync(sync) ? Ok(TRUE) : Fail(BASS_ERROR_HANDLE, FALSE);
+    });
 }
 
 const char* BASS_ChannelGetTags(DWORD handle, DWORD tags)
 {
     // Kept per thread so a caller's pointer stays good until its next call.
     thread_local std::string text;
-    Engine& engine = Engine::Get();
-    Lock lock(engine.mutex);
-    Channel* channel = Find(engine, handle);
-    if (!channel)
-        return nullptr;
-    if (tags != BASS_TAG_META)
-        return Fail<const char*>(BASS_ERROR_NOTAVAIL, nullptr);
-    text = qvx::audio::UrlStreamMeta(channel->Source());
-    if (text.empty())
-        return Fail<const char*>(BASS_ERROR_NOTAVAIL, nullptr);
-    return Ok<const char*>(text.c_str());
+    return WithChannel(handle, static_cast<const char*>(nullptr), [tags](Engine&, Channel& channel) {
+        text = tags == BASS_TAG_META ? qvx::audio::UrlStreamMeta(channel.Source()) : std::string();
+        if (text.empty())
+            return Fail<const char*>(BASS_ERROR_NOTAVAIL, nullptr);
+        return Ok<const char*>(text.c_str());
+    });
 }
