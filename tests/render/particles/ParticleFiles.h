@@ -11,7 +11,10 @@ namespace particletest {
 // A particle folder of its own, removed with the object.
 class ParticleFolder {
 public:
-    ParticleFolder() { manager.folder.SetBase((dir.Path().string() + "/").c_str()); }
+    explicit ParticleFolder(kxTextureManagerDX* textures = nullptr) : manager(textures)
+    {
+        manager.folder.SetBase((dir.Path().string() + "/").c_str());
+    }
     // Writes <name>.xml holding body inside a <particles> root.
     void Write(const std::string& name, const std::string& body, const std::string& root = "particles")
     {
@@ -20,7 +23,7 @@ public:
     void Remove(const std::string& name);
 
     qvxtest::TempDir dir;
-    kxParticleManagerDX manager{nullptr};
+    kxParticleManagerDX manager;
 };
 
 } // namespace particletest
