@@ -195,7 +195,7 @@ NxReal NxCombineMaterialValues(NxReal a, NxCombineMode modeA, NxReal b, NxCombin
 
 bool NxSpringAndDamperEffectorDesc::isValid() const
 {
-    return (body1 || body2) && finite(pos1) && finite(pos2);
+    return finite(pos1) && finite(pos2);
 }
 
 bool NxSceneDesc::isValid() const

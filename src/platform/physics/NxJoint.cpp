@@ -250,7 +250,10 @@ void NxJoint::rebuild()
             Range sw = (s.flags & NX_SJF_SWING_LIMIT_ENABLED) ? Range{-swing, swing} : kFreeRange;
             b.constraint = sixDof(ra, rb, fa, fb, kLocked, kLocked, kLocked, twist, sw, sw);
         } else {
-            b.constraint = std::make_unique<btPoint2PointConstraint>(ra, rb, fa.getOrigin(), fb.getOrigin());
+            auto p2p = std::make_unique<btPoint2PointConstraint>(ra, rb, fa.getOrigin(), fb.getOrigin());
+            // Stiffer than Bullet's default so that fast swings do not stretch the joint.
+            p2p->setParam(BT_CONSTRAINT_ERP, 0.8f);
+            b.constraint = std::move(p2p);
         }
         break;
     }
