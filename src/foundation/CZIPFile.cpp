@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/runtime/BinaryIO.h"
 #include "platform/runtime/WideText.h"
@@ -24,6 +26,12 @@ HRESULT CZIPFile::Open(const char* path)
         return E_FAIL;
     }
     fileSize = static_cast<std::int64_t>(st.st_size);
+    // Walking a mapped archive touches no system call per entry; the stream
+    // stays for the callers that read an entry themselves.
+    if (fileSize > 0) {
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, MAP_PRIVATE, ::fileno(file), 0);
+        map = mapped == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(mapped);
+    }
     entryPos = 0;
     entrySize = 0;
     return S_OK;
@@ -33,10 +41,24 @@ HRESULT CZIPFile::Close()
 {
     if (!file)
         return E_FAIL;
+    if (map)
+        ::munmap(const_cast<std::uint8_t*>(map), static_cast<std::size_t>(fileSize));
+    map = nullptr;
     std::fclose(file);
     file = nullptr;
     fileSize = 0;
     return S_OK;
+}
+
+bool CZIPFile::ReadAt(std::int64_t pos, void* out, std::size_t size) const
+{
+    if (pos < 0 || pos > fileSize || static_cast<std::int64_t>(size) > fileSize - pos)
+        return false;
+    if (map) {
+        std::memcpy(out, map + pos, size);
+        return true;
+    }
+    return ::pread(::fileno(file), out, size, static_cast<off_t>(pos)) == static_cast<ssize_t>(size);
 }
 
 bool CZIPFile::Walk(const std::function<bool(const char* name, const Entry& entry)>& visit)
@@ -46,10 +68,8 @@ bool CZIPFile::Walk(const std::function<bool(const char* name, const Entry& entr
     std::int64_t pos = 0;
     char name[kMaxNameLength + 1];
     while (pos < fileSize) {
-        if (::fseeko(file, static_cast<off_t>(pos), SEEK_SET) != 0)
-            return false;
         std::uint8_t header[30];
-        if (fileSize - pos < 30 || std::fread(header, 1, 30, file) != 30)
+        if (!ReadAt(pos, header, sizeof header))
             return false;
         qvx::BinaryReader in(header, sizeof header);
         std::uint32_t signature = 0, size = 0;
@@ -70,7 +90,7 @@ bool CZIPFile::Walk(const std::function<bool(const char* name, const Entry& entr
         if (dataPos > fileSize || static_cast<std::int64_t>(size) > fileSize - dataPos)
             return false; // truncated entry
         if (nameLength <= kMaxNameLength) {
-            if (std::fread(name, 1, nameLength, file) != nameLength)
+            if (!ReadAt(pos + 30, name, nameLength))
                 return false;
             name[nameLength] = '\0';
             if (!visit(name, Entry{dataPos, size, method}))

@@ -59,6 +59,11 @@ private:
     // Visits each entry until visit returns false; returns whether it stopped early.
     bool Walk(const std::function<bool(const char* name, const Entry& entry)>& visit);
 
+    // Reads size bytes at pos from the mapped archive (or the file when it
+    // could not be mapped); false when they are not all there.
+    bool ReadAt(std::int64_t pos, void* out, std::size_t size) const;
+
     std::FILE* file = nullptr;
     std::int64_t fileSize = 0;
+    const std::uint8_t* map = nullptr; // the whole archive, read-only, while open
 };

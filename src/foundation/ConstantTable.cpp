@@ -1,6 +1,9 @@
 #include "foundation/ConstantTable.h"
 
-#include "platform/runtime/WideText.h"
+#include <string>
+#include <unordered_map>
+
+#include "foundation/StringUtils.h"
 
 namespace {
 
@@ -228,10 +231,21 @@ std::int32_t LookupConstant(const char* name)
 {
     if (!name)
         return -1;
-    for (const kxConstantRow& row : kConstants)
-        if (qvx::EqualsNoCase(row.name, name))
-            return row.value;
-    return -1;
+    // Lower-cased names to the value of their first row: the table is searched
+    // from the first row, so a later duplicate never wins.
+    static const std::unordered_map<std::string, std::int32_t> byName = [] {
+        std::unordered_map<std::string, std::int32_t> map;
+        for (const kxConstantRow& row : kConstants) {
+            std::string key = row.name;
+            MakeLowerCase(key);
+            map.emplace(std::move(key), row.value);
+        }
+        return map;
+    }();
+    std::string key = name;
+    MakeLowerCase(key);
+    const auto found = byName.find(key);
+    return found == byName.end() ? -1 : found->second;
 }
 
 const kxConstantRow* GetConstantTable() { return kConstants; }

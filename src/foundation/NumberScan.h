@@ -9,6 +9,34 @@
 
 namespace kxscan {
 
+// A text that stays on the stack while short, as numbers in data files are.
+class SmallText {
+public:
+    void push_back(char c)
+    {
+        if (m_long.empty() && m_size < sizeof m_short) {
+            m_short[m_size++] = c;
+            return;
+        }
+        if (m_long.empty())
+            m_long.assign(m_short, m_size);
+        m_long.push_back(c);
+    }
+    SmallText& operator+=(const SmallText& other)
+    {
+        for (std::size_t k = 0; k < other.size(); ++k)
+            push_back(other.data()[k]);
+        return *this;
+    }
+    const char* data() const { return m_long.empty() ? m_short : m_long.data(); }
+    std::size_t size() const { return m_long.empty() ? m_size : m_long.size(); }
+
+private:
+    char m_short[64];
+    std::size_t m_size = 0;
+    std::string m_long;
+};
+
 template <typename Ch>
 bool IsDigit(Ch c) { return c >= Ch('0') && c <= Ch('9'); }
 
@@ -22,7 +50,7 @@ template <typename Ch>
 bool ScanFloat(const Ch* text, std::size_t end, std::size_t& i, float& value)
 {
     std::size_t p = i;
-    std::string span;
+    SmallText span;
     if (p < end && (text[p] == Ch('+') || text[p] == Ch('-'))) {
         if (text[p] == Ch('-'))
             span.push_back('-');
@@ -42,7 +70,8 @@ bool ScanFloat(const Ch* text, std::size_t end, std::size_t& i, float& value)
     }
     if (p < end && text[p] == Ch('.')) {
         std::size_t q = p + 1;
-        std::string fraction = ".";
+        SmallText fraction;
+        fraction.push_back('.');
         bool any = false;
         while (q < end && IsDigit(text[q])) {
             fraction.push_back(static_cast<char>(text[q]));
@@ -79,7 +108,10 @@ bool ScanFloat(const Ch* text, std::size_t end, std::size_t& i, float& value)
             }
             exponent *= sign;
             span.push_back('e');
-            span += std::to_string(exponent);
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits, exponent);
+            for (const char* d = digits; d < written.ptr; ++d)
+                span.push_back(*d);
             p = q;
         }
     }
@@ -88,7 +120,7 @@ bool ScanFloat(const Ch* text, std::size_t end, std::size_t& i, float& value)
     const auto result = std::from_chars(span.data(), span.data() + span.size(), d);
     if (result.ec == std::errc::result_out_of_range)
         d = (nonZero && magnitude + exponent > 0) ? 1e300 : 0.0;
-    if (span[0] == '-' && d > 0)
+    if (span.data()[0] == '-' && d > 0)
         d = -d;
     if (d > 3.4028234663852886e38)
         d = 3.4028234663852886e38;

@@ -214,7 +214,10 @@ int ParseIntsW(const char16_t** cursor, std::int32_t* out, int n, const std::int
     return ParseList(cursor, out, n, bounds);
 }
 
-HRESULT ParseVector3(const char* text, D3DVECTOR* vector)
+namespace {
+
+template <typename Ch>
+HRESULT Vector3(const Ch* text, D3DVECTOR* vector)
 {
     if (!text || !vector)
         return E_FAIL;
@@ -223,14 +226,10 @@ HRESULT ParseVector3(const char* text, D3DVECTOR* vector)
     return S_OK;
 }
 
-HRESULT ParseVector3W(const char16_t* text, D3DVECTOR* vector)
-{
-    if (!text || !vector)
-        return E_FAIL;
-    float* targets[3] = {&vector->x, &vector->y, &vector->z};
-    ScanFloatsInto(text, targets, 3);
-    return S_OK;
-}
+} // namespace
+
+HRESULT ParseVector3(const char* text, D3DVECTOR* vector) { return Vector3(text, vector); }
+HRESULT ParseVector3W(const char16_t* text, D3DVECTOR* vector) { return Vector3(text, vector); }
 
 HRESULT ParseColourValue(const char* text, D3DCOLORVALUE* colour)
 {

@@ -274,25 +274,23 @@ bool Slab(float origin, float direction, float low, float high, float& near, flo
 bool IntersectRayBox(const D3DVECTOR& origin, const D3DVECTOR& direction, const kxVector3 box[2], float* entry,
                      float* exit)
 {
-    float tmin, tmax, tymin, tymax, tzmin, tzmax;
+    float tmin, tmax;
     if (!Slab(origin.x, direction.x, box[0].x, box[1].x, tmin, tmax))
         return false;
-    if (!Slab(origin.y, direction.y, box[0].y, box[1].y, tymin, tymax))
-        return false;
-    if (tmin > tymax || tymin > tmax)
-        return false;
-    if (tymin > tmin)
-        tmin = tymin;
-    if (tymax < tmax)
-        tmax = tymax;
-    if (!Slab(origin.z, direction.z, box[0].z, box[1].z, tzmin, tzmax))
-        return false;
-    if (tmin > tzmax || tzmin > tmax)
-        return false;
-    if (tzmin > tmin)
-        tmin = tzmin;
-    if (tzmax < tmax)
-        tmax = tzmax;
+    // Each further slab rejects a disjoint range and otherwise narrows it.
+    const float origins[2] = {origin.y, origin.z}, directions[2] = {direction.y, direction.z};
+    const float lows[2] = {box[0].y, box[0].z}, highs[2] = {box[1].y, box[1].z};
+    for (int axis = 0; axis < 2; ++axis) {
+        float near, far;
+        if (!Slab(origins[axis], directions[axis], lows[axis], highs[axis], near, far))
+            return false;
+        if (tmin > far || near > tmax)
+            return false;
+        if (near > tmin)
+            tmin = near;
+        if (far < tmax)
+            tmax = far;
+    }
     if (entry)
         *entry = tmin;
     if (exit)

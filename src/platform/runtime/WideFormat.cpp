@@ -281,7 +281,10 @@ std::string FormatNarrowArgs(std::string_view format, const FormatArg* args, std
     return FormatAny<std::string>(format, args, count);
 }
 
-int CopyBounded(char16_t* buffer, std::size_t capacity, std::u16string_view text)
+namespace {
+
+template <typename Ch>
+int CopyInto(Ch* buffer, std::size_t capacity, std::basic_string_view<Ch> text)
 {
     if (!buffer || capacity == 0)
         return -1;
@@ -291,14 +294,9 @@ int CopyBounded(char16_t* buffer, std::size_t capacity, std::u16string_view text
     return n == text.size() ? static_cast<int>(n) : -1;
 }
 
-int CopyBounded(char* buffer, std::size_t capacity, std::string_view text)
-{
-    if (!buffer || capacity == 0)
-        return -1;
-    const std::size_t n = text.size() < capacity ? text.size() : capacity - 1;
-    text.copy(buffer, n);
-    buffer[n] = 0;
-    return n == text.size() ? static_cast<int>(n) : -1;
-}
+} // namespace
+
+int CopyBounded(char16_t* buffer, std::size_t capacity, std::u16string_view text) { return CopyInto(buffer, capacity, text); }
+int CopyBounded(char* buffer, std::size_t capacity, std::string_view text) { return CopyInto(buffer, capacity, text); }
 
 } // namespace qvx
