@@ -23,6 +23,9 @@ CSkinMesh* CSkinMeshManager::Load(const std::string& lowerName, IDirect3DDevice8
     if (FAILED(model->Load(device, lowerName.c_str())) &&
         FAILED(model->Load(device, ("Data/SkinMeshes/" + lowerName).c_str())))
         return nullptr;
+    // Saved under the name it is cached by, so that a level file's model name
+    // finds this model again rather than loading a second copy.
+    model->fileName = lowerName;
     CSkinMesh* kept = model.get();
     m_models[lowerName] = std::move(model);
     return kept;

@@ -15,7 +15,8 @@ CMaterialManager::~CMaterialManager() { Clear(); }
 
 HRESULT CMaterialManager::LoadFile(const char* path)
 {
-    TiXmlDocument* doc = (m_xmlCache && path) ? m_xmlCache->Get(path) : nullptr;
+    CXmlCache& cache = m_xmlCache ? *m_xmlCache : m_ownCache;
+    TiXmlDocument* doc = path ? cache.Get(path) : nullptr;
     if (!doc)
         return E_FAIL;
     // A new scene holds only the file's physics materials: give the model
@@ -40,18 +41,13 @@ HRESULT CMaterialManager::ReadMaterials(const TiXmlElement* element)
                     g_materialHooks.loadTexture(name);
         } else if (tag == "Material") {
             auto material = std::make_unique<CMaterial>();
-            ReadMaterial(child, *material);
+            ReadMaterialElement(child, *material);
             Register(std::move(material));
         } else {
             ReadMaterials(child);
         }
     }
     return 0;
-}
-
-void CMaterialManager::ReadMaterial(const TiXmlElement* element, CMaterial& material)
-{
-    ReadMaterialElement(element, material);
 }
 
 CMaterial* CMaterialManager::Register(std::unique_ptr<CMaterial> material)

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-class CXmlCache;
+#include "foundation/CXmlCache.h"
+
 class TiXmlElement;
 
 class CMaterialManager {
@@ -18,7 +19,8 @@ public:
     CMaterialManager(const CMaterialManager&) = delete;
     CMaterialManager& operator=(const CMaterialManager&) = delete;
 
-    // The cache documents are taken from (the game's XML cache, set at start-up).
+    // The cache documents are taken from (the game's XML cache, set at
+    // start-up); without one the manager keeps its own.
     void SetXmlCache(CXmlCache* cache) { m_xmlCache = cache; }
 
     // 0, or E_FAIL when the cache has no such document.
@@ -40,12 +42,12 @@ public:
     std::size_t GetCount() const { return m_materials.size(); }
 
 private:
-    void ReadMaterial(const TiXmlElement* element, CMaterial& material);
     // The registered material of that name, or the new one (which is then kept).
     CMaterial* Register(std::unique_ptr<CMaterial> material);
 
     std::map<std::string, std::unique_ptr<CMaterial>> m_materials;
     CXmlCache* m_xmlCache = nullptr;
+    CXmlCache m_ownCache;
 };
 
 extern CMaterialManager g_materialManager;

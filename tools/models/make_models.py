@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the demo X models of data/data/skinmeshes in the text form.
+
+Every mesh carries normals, texture coordinates and a material list; the
+materials name no texture, so the game draws them with the object's own
+material (or "Default"). Run from anywhere: python3 tools/models/make_models.py
+"""
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "data", "data", "skinmeshes")
+
+HEADER = "xof 0303txt 0032\n"
+
+
+def fmt(v):
+    return ("%.6f" % v).rstrip("0").rstrip(".") if "." in ("%.6f" % v) else "%.6f" % v
+
+
+def box(cx, cy, cz, sx, sy, sz):
+    """Six quads of a box centred at (cx, cy, cz) with half sizes (sx, sy, sz)."""
+    faces = [
+        ((0, 0, -1), [(-1, -1, -1), (-1, 1, -1), (1, 1, -1), (1, -1, -1)]),
+        ((0, 0, 1), [(1, -1, 1), (1, 1, 1), (-1, 1, 1), (-1, -1, 1)]),
+        ((-1, 0, 0), [(-1, -1, 1), (-1, 1, 1), (-1, 1, -1), (-1, -1, -1)]),
+        ((1, 0, 0), [(1, -1, -1), (1, 1, -1), (1, 1, 1), (1, -1, 1)]),
+        ((0, 1, 0), [(-1, 1, -1), (-1, 1, 1), (1, 1, 1), (1, 1, -1)]),
+        ((0, -1, 0), [(-1, -1, 1), (-1, -1, -1), (1, -1, -1), (1, -1, 1)]),
+    ]
+    verts, normals, uvs, quads = [], [], [], []
+    for normal, corners in faces:
+        base = len(verts)
+        for i, (x, y, z) in enumerate(corners):
+            verts.append((cx + x * sx, cy + y * sy, cz + z * sz))
+            normals.append(normal)
+            uvs.append([(0, 1), (0, 0), (1, 0), (1, 1)][i])
+        quads.append([base, base + 1, base + 2, base + 3])
+    return verts, normals, uvs, quads
+
+
+def sphere(radius, rings=8, segments=12):
+    verts, normals, uvs, faces = [], [], [], []
+    for r in range(rings + 1):
+        theta = math.pi * r / rings
+        for s in range(segments + 1):
+            phi = 2 * math.pi * s / segments
+            n = (math.sin(theta) * math.cos(phi), math.cos(theta), math.sin(theta) * math.sin(phi))
+            verts.append(tuple(radius * c for c in n))
+            normals.append(n)
+            uvs.append((s / segments, r / rings))
+    row = segments + 1
+    for r in range(rings):
+        for s in range(segments):
+            a = r * row + s
+            faces.append([a, a + 1, a + row + 1, a + row])
+    return verts, normals, uvs, faces
+
+
+def mesh(name, parts, indent="  "):
+    """One Mesh of one or more parts; part i uses material i."""
+    verts, normals, uvs, faces, face_material = [], [], [], [], []
+    for m, (v, n, t, f) in enumerate(parts):
+        base = len(verts)
+        verts += v
+        normals += n
+        uvs += t
+        for face in f:
+            faces.append([base + i for i in face])
+            face_material.append(m)
+    p = indent
+    out = [f"{p}Mesh {name} {{", f"{p}  {len(verts)};"]
+    out.append(",\n".join(f"{p}  {fmt(x)};{fmt(y)};{fmt(z)};" for x, y, z in verts) + ";")
+    out.append(f"{p}  {len(faces)};")
+    out.append(",\n".join(f"{p}  {len(f)};" + ",".join(map(str, f)) + ";" for f in faces) + ";")
+    out.append(f"{p}  MeshNormals {{")
+    out.append(f"{p}    {len(normals)};")
+    out.append(",\n".join(f"{p}    {fmt(x)};{fmt(y)};{fmt(z)};" for x, y, z in normals) + ";")
+    out.append(f"{p}    {len(faces)};")
+    out.append(",\n".join(f"{p}    {len(f)};" + ",".join(map(str, f)) + ";" for f in faces) + ";")
+    out.append(f"{p}  }}")
+    out.append(f"{p}  MeshTextureCoords {{")
+    out.append(f"{p}    {len(uvs)};")
+    out.append(",\n".join(f"{p}    {fmt(u)};{fmt(v)};" for u, v in uvs) + ";")
+    out.append(f"{p}  }}")
+    out.append(f"{p}  MeshMaterialList {{")
+    out.append(f"{p}    {len(parts)};")
+    out.append(f"{p}    {len(faces)};")
+    out.append(",\n".join(f"{p}    {m}" for m in face_material) + ";;")
+    for _ in parts:
+        out.append(f"{p}    Material {{ 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }}")
+    out.append(f"{p}  }}")
+    out.append(f"{p}}}")
+    return "\n".join(out)
+
+
+def frame(name, body, indent=""):
+    return f"{indent}Frame {name} {{\n{indent}  FrameTransformMatrix {{ 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }}\n{body}\n{indent}}}"
+
+
+def write(name, text):
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, name), "w", newline="\n") as f:
+        f.write(HEADER + text + "\n")
+
+
+def main():
+    # The board: the playing floor (also the mirror's stencil), the bottom slab
+    # below it and the three walls of the border.
+    floor = box(0, -0.05, 5, 22, 0.05, 16)
+    write("board.x", frame("Board", "\n".join([
+        frame("Stencil", mesh("StencilMesh", [floor], "    "), "  "),
+        frame("Bottom", mesh("BottomMesh", [box(0, -1.1, 5, 23, 1.0, 17)], "    "), "  "),
+        frame("Border", mesh("BorderMesh", [box(-23, 1, 5, 1, 1, 17), box(23, 1, 5, 1, 1, 17),
+                                             box(0, 1, 22, 24, 1, 1)], "    "), "  "),
+    ])))
+    write("ball.x", frame("Ball", mesh("BallMesh", [sphere(0.6)], "  ")))
+    write("bat.x", frame("Bat", mesh("BatMesh", [box(0, 0, 0, 3, 0.5, 0.6)], "  ")))
+    write("brick.x", frame("Brick", mesh("BrickMesh", [box(0, 0, 0, 1.5, 0.6, 0.75)], "  ")))
+
+
+if __name__ == "__main__":
+    main()
