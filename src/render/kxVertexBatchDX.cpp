@@ -26,13 +26,15 @@ void kxVertexBatchDX::ReleaseBuffer(bool forgetDevice)
     if (buffer && data)
         buffer->Unlock();
     SafeRelease(buffer);
-    SafeRelease(savedStream);
     capacity = total = stride = 0;
     vertexFormat = 0;
     data = nullptr;
     batches.clear();
-    if (forgetDevice)
+    if (forgetDevice) {
+        // The stream Begin saved belongs to the device being let go.
+        SafeRelease(savedStream);
         device = nullptr;
+    }
 }
 
 void kxVertexBatchDX::Grow(INT n)

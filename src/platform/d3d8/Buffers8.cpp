@@ -55,8 +55,9 @@ VertexBuffer8::VertexBuffer8(DeviceCorePtr core, UINT length, DWORD usage, DWORD
 
 VertexBuffer8::~VertexBuffer8() { TrackPool(Core(), Pool(), -1); }
 
-HRESULT VertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD)
+HRESULT VertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    m_lastFlags = flags;
     return LockRange(m_data, m_locked, offset, size, data);
 }
 
@@ -87,8 +88,9 @@ IndexBuffer8::IndexBuffer8(DeviceCorePtr core, UINT length, DWORD usage, D3DFORM
 
 IndexBuffer8::~IndexBuffer8() { TrackPool(Core(), Pool(), -1); }
 
-HRESULT IndexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD)
+HRESULT IndexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    m_lastFlags = flags;
     return LockRange(m_data, m_locked, offset, size, data);
 }
 

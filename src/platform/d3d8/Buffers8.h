@@ -19,11 +19,13 @@ public:
 
     const BYTE* Data() const { return m_data.data(); }
     UINT Size() const { return UINT(m_data.size()); }
+    DWORD LastLockFlags() const { return m_lastFlags; }
 
 private:
     std::vector<BYTE> m_data;
     DWORD m_usage;
     DWORD m_fvf;
+    DWORD m_lastFlags = 0;
     bool m_locked = false;
 };
 
@@ -40,11 +42,13 @@ public:
     const BYTE* Data() const { return m_data.data(); }
     UINT Size() const { return UINT(m_data.size()); }
     D3DFORMAT Format() const { return m_format; }
+    DWORD LastLockFlags() const { return m_lastFlags; }
 
 private:
     std::vector<BYTE> m_data;
     DWORD m_usage;
     D3DFORMAT m_format;
+    DWORD m_lastFlags = 0;
     bool m_locked = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/d3d8/D3D8Testing.h"
 
+#include "platform/d3d8/Buffers8.h"
 #include "platform/d3d8/Device8.h"
 
 namespace d3d8test {
@@ -28,6 +29,16 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y)
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device)
 {
     return device ? d3d8::AsDevice8(device)->LiveDefaultPoolObjects() : 0;
+}
+
+DWORD LastLockFlags(IDirect3DVertexBuffer8* buffer)
+{
+    return buffer ? static_cast<d3d8::VertexBuffer8*>(buffer)->LastLockFlags() : 0;
+}
+
+DWORD LastLockFlags(IDirect3DIndexBuffer8* buffer)
+{
+    return buffer ? static_cast<d3d8::IndexBuffer8*>(buffer)->LastLockFlags() : 0;
 }
 
 DrawCounters GetDrawCounters(IDirect3DDevice8* device)

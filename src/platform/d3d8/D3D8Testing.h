@@ -39,6 +39,10 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y);
 // Default-pool objects still alive on the device (Reset refuses while any are).
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device);
 
+// The flags of a buffer's most recent Lock.
+DWORD LastLockFlags(IDirect3DVertexBuffer8* buffer);
+DWORD LastLockFlags(IDirect3DIndexBuffer8* buffer);
+
 struct DrawCounters {
     unsigned drawCalls = 0;
     unsigned primitives = 0;
