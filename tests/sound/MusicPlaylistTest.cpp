@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "SoundTestSupport.h"
 
+#include <atomic>
 #include <thread>
 
 namespace qvxtest {
@@ -53,6 +54,59 @@ TEST_F(MusicTest, TwoStreamedFilesAlternateFromTheFirstAndStopEndsTheList)
     mix = MixAndSync(100);
     EXPECT_EQ(Rms(mix, 0), 0.0);
     EXPECT_EQ(m_manager->GetTrackCounter(), 0x80000002u);
+}
+
+TEST_F(MusicTest, LateEndOfAReplacedStreamDoesNotAdvanceTheNewMusic)
+{
+    WriteStream("a.wav", 0.3f, 50);
+    WriteStream("b.wav", -0.3f, 50);
+    ASSERT_EQ(LoadList(R"(<root><Music name="M"><Stream filename="a.wav"/><Stream filename="b.wav"/></Music></root>)"),
+              S_OK);
+    const DWORD old = m_manager->PlayMusic("M");
+    const DWORD current = m_manager->PlayMusic("M");
+    ASSERT_NE(current, old);
+    // An end sync of the first stream that was already on its way.
+    CSoundManager::OnMusicTrackEnd(0, old, 0, m_manager.get());
+    EXPECT_EQ(m_manager->GetTrackCounter(), 0x80000000u);
+    EXPECT_EQ(m_manager->GetCurrentChannel(), current);
+}
+
+TEST_F(MusicTest, MainThreadAndSyncThreadChangeTheMusicTogetherSafely)
+{
+    // Very short tracks end all the time, so the sync thread keeps starting
+    // the next one while the main thread starts and stops the music.
+    WriteStream("a.wav", 0.3f, 3);
+    WriteStream("b.wav", -0.3f, 3);
+    WriteModule("m.mod", 0);
+    ASSERT_EQ(LoadList(R"(<root><Music name="M"><Stream filename="a.wav"/><Stream filename="b.wav"/></Music>
+        <Music name="Menu"><Module filename="m.mod"/></Music></root>)"),
+              S_OK);
+    std::atomic<bool> mixing{true};
+    std::thread mixer([&mixing] {
+        while (mixing)
+            Mix(5);
+    });
+    for (int i = 0; i < 300; ++i) {
+        switch (i % 5) {
+        case 0:
+        case 1:
+        case 2:
+            m_manager->PlayMusic("M");
+            break;
+        case 3:
+            m_manager->PlayMusic("Menu");
+            break;
+        default:
+            m_manager->StopMusic();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    mixing = false;
+    mixer.join();
+    BASS_WaitSyncsIdle(std::chrono::seconds(2));
+    EXPECT_GT(m_manager->GetTrackCounter(), 0x80000000u);
+    const DWORD current = m_manager->PlayMusic("M");
+    EXPECT_EQ(BASS_ChannelIsActive(current), BASS_ACTIVE_PLAYING);
 }
 
 TEST_F(MusicTest, ThreeModulePlaylistStartsWithItsThirdAndModulesLoop)
