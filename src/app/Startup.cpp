@@ -18,12 +18,14 @@
 #include "flow/LoadingBar.h"
 #include "flow/OnFormEvent.h"
 #include "flow/Screens.h"
+#include "foundation/VirtualKeyText.h"
 #include "foundation/kxTimer.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/Random.h"
 #include "platform/win32/ShellFolders.h"
 #include "platform/win32/SingleInstance.h"
+#include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "scores/CScoreLibrary.h"
 #include "scores/CScoreTable.h"
@@ -324,6 +326,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     Log("pass set 4\n");
 
     gfx::ConnectDeviceLayer();
+    // Typed characters of the interface read the window layer's key state.
+    SetKeyboardStateSource([](BYTE state[256]) { return GetKeyboardState(state) != FALSE; });
     if (!CreateMainWindow(instance, showCommand))
         return StartupFailed("cannot create the window");
     Log("init instance\n");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -16,20 +17,37 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The game of the same build: <build>/tests/app/e2e/test_app_e2e beside
+// <build>/src/app/quorvexallin.
+std::string GamePath()
+{
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return (self.parent_path().parent_path().parent_path().parent_path() / "src" / "app" / "quorvexallin").string();
+}
+
+// The demo data folder of the source tree (tests/data's grandparent holds it).
+std::string DataRoot()
+{
+    return (qvxtest::DataDir().parent_path().parent_path() / "data").string();
+}
+
 // The game started from the data folder with its own per-user folder.
 class GameProcess {
 public:
     explicit GameProcess(const std::filesystem::path& dataHome)
     {
-        const char* game = std::getenv("QVX_GAME");
-        const char* data = std::getenv("QVX_DATA_ROOT");
+        const std::string game = GamePath();
+        const std::string data = DataRoot();
         m_pid = fork();
         if (m_pid == 0) {
-            if (!game || !data || chdir(data) != 0)
+            if (chdir(data.c_str()) != 0)
                 _exit(120);
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl(game, game, static_cast<char*>(nullptr));
+            // A real window on the test display when there is one.
+            if (std::getenv("DISPLAY"))
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+            execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
             _exit(121);
         }
     }
@@ -89,8 +107,9 @@ bool InOrder(const std::string& text, const std::vector<std::string>& lines, std
     return true;
 }
 
-class Game : public ::testing::Test {
-protected:
+// Each scenario has a per-user folder of its own.
+class Scenario {
+public:
     std::filesystem::path UserFolder() const { return home.Path() / "Quorvexallin"; }
     std::filesystem::path LogPath() const { return UserFolder() / "qvxlog.txt"; }
     std::filesystem::path SettingsPath() const { return UserFolder() / "qvxsettings.xml"; }
@@ -98,8 +117,12 @@ protected:
     qvxtest::TempDir home;
 };
 
-TEST_F(Game, StartsLogsInOrderRunsAndSavesAtSigterm)
+void FreshStartLogsInOrderRunsAndSavesAtSigterm()
 {
+    Scenario s;
+    const auto LogPath = [&] { return s.LogPath(); };
+    const auto SettingsPath = [&] { return s.SettingsPath(); };
+    const auto& home = s.home;
     GameProcess game(home.Path());
     ASSERT_TRUE(WaitForText(LogPath(), "main loop\n", 20s)) << qvxtest::ReadFile(LogPath());
     std::this_thread::sleep_for(200ms); // a few steps of the loop
@@ -131,8 +154,11 @@ TEST_F(Game, StartsLogsInOrderRunsAndSavesAtSigterm)
     EXPECT_NE(settings.find("version=\"ver 4.12\""), std::string::npos) << settings;
 }
 
-TEST_F(Game, SecondStartHandsOverAndLeavesTheLogAlone)
+void SecondStartHandsOverAndLeavesTheLogAlone()
 {
+    Scenario s;
+    const auto LogPath = [&] { return s.LogPath(); };
+    const auto& home = s.home;
     GameProcess first(home.Path());
     ASSERT_TRUE(WaitForText(LogPath(), "main loop\n", 20s));
     const std::string before = qvxtest::ReadFile(LogPath());
@@ -146,8 +172,13 @@ TEST_F(Game, SecondStartHandsOverAndLeavesTheLogAlone)
     EXPECT_EQ(first.WaitForExit(10s), 0);
 }
 
-TEST_F(Game, KeepsAndSavesTheStoredSettings)
+void KeepsAndSavesTheStoredSettings()
 {
+    Scenario s;
+    const auto LogPath = [&] { return s.LogPath(); };
+    const auto SettingsPath = [&] { return s.SettingsPath(); };
+    const auto UserFolder = [&] { return s.UserFolder(); };
+    const auto& home = s.home;
     std::filesystem::create_directories(UserFolder());
     qvxtest::WriteFile(SettingsPath(), "<Settings Fullscreen=\"0\" MusicVolume=\"30\" SoundVolume=\"60\" "
                                        "currentProfile=\"Ann\" videoMode=\"2\" totalGT=\"500\" />"
@@ -166,11 +197,27 @@ TEST_F(Game, KeepsAndSavesTheStoredSettings)
     EXPECT_NE(settings.find("<Profile maxLN=\"0\" name=\"Ann\""), std::string::npos) << settings;
 }
 
-TEST_F(Game, FailsWithAStatusWhenThereIsNoPerUserFolder)
+// One game at a time: a game that goes full screen takes the keyboard focus,
+// and a game without the focus waits, as it should, until it gets it back.
+TEST(Game, StartsRunsHandsOverAndSaves)
 {
-    const char* game = std::getenv("QVX_GAME");
-    ASSERT_NE(game, nullptr);
-    const std::string command = std::string("env -u XDG_DATA_HOME -u HOME ") + game + " 2>/dev/null";
+    {
+        SCOPED_TRACE("fresh start");
+        FreshStartLogsInOrderRunsAndSavesAtSigterm();
+    }
+    {
+        SCOPED_TRACE("second start");
+        SecondStartHandsOverAndLeavesTheLogAlone();
+    }
+    {
+        SCOPED_TRACE("stored settings");
+        KeepsAndSavesTheStoredSettings();
+    }
+}
+
+TEST(Game, FailsWithAStatusWhenThereIsNoPerUserFolder)
+{
+    const std::string command = "env -u XDG_DATA_HOME -u HOME " + GamePath() + " 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
