@@ -1,5 +1,6 @@
 // Transformed geometry: lighting, clip planes in world space, culling winding and fog.
 #include <cmath>
+#include <cstring>
 
 #include "DeviceFixture.h"
 #include "platform/d3dx/D3DXMath.h"
@@ -184,6 +185,46 @@ TEST_F(Geometry, LinearFogMixesByEyeDistance)
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     DrawColourQuadZ(3.0f, 0xFF000000, 2.0f);
     EXPECT_TRUE(Near(At(Read(), 32, 32), {0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Geometry, IndexedDrawFromBuffersWithABaseVertex)
+{
+    // Two quads in one vertex buffer; the indices name the second through the base vertex.
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const ColourVertex v[8] = {{-1, -1, 2, 0xFFFF0000}, {-1, 1, 2, 0xFFFF0000}, {1, -1, 2, 0xFFFF0000},
+                               {1, 1, 2, 0xFFFF0000},   {-1, -1, 2, 0xFF00FF00}, {-1, 1, 2, 0xFF00FF00},
+                               {1, -1, 2, 0xFF00FF00},  {1, 1, 2, 0xFF00FF00}};
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, kColourFvf, D3DPOOL_MANAGED, &vb), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    BYTE* p = nullptr;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, v, sizeof v);
+    vb->Unlock();
+    const WORD indices[6] = {0, 1, 2, 2, 1, 3};
+    ib->Lock(0, 0, &p, 0);
+    std::memcpy(p, indices, sizeof indices);
+    ib->Unlock();
+    device->SetVertexShader(kColourFvf);
+    device->SetStreamSource(0, vb, sizeof(ColourVertex));
+    device->SetIndices(ib, 4);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    auto image = Read();
+    EXPECT_TRUE(Near(At(image, 24, 40), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(image, 40, 24), {0, 255, 0}));
+    device->SetIndices(ib, 0);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    image = Read();
+    EXPECT_TRUE(Near(At(image, 40, 24), {255, 0, 0}));
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetIndices(nullptr, 0);
+    vb->Release();
+    ib->Release();
 }
 
 } // namespace

@@ -1,0 +1,174 @@
+// One game-like frame on the software renderer: 300 lit, textured boxes and
+// 2000 blended screen quads through the batcher, at two back-buffer sizes.
+// Reported per frame: real time (frames per second as "fps") and CPU time.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3DX8Texture.h"
+#include "platform/d3dx/D3DXMath.h"
+#include "render/CDirect3D.h"
+#include "render/kxVertexBatchDX.h"
+
+namespace {
+
+struct BoxVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+void BuildBox(std::vector<BoxVertex>& vertices, std::vector<WORD>& indices)
+{
+    const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int f = 0; f < 6; ++f) {
+        // Two axes across the face, perpendicular to its normal.
+        const float* nn = n[f];
+        const float a[3] = {nn[1] != 0 ? 1.0f : nn[2], 0.0f, nn[1] != 0 ? 0.0f : -nn[0]};
+        const float b[3] = {nn[1] * a[2] - nn[2] * a[1], nn[2] * a[0] - nn[0] * a[2], nn[0] * a[1] - nn[1] * a[0]};
+        const WORD base = WORD(vertices.size());
+        for (int c = 0; c < 4; ++c) {
+            const float s = (c & 1) ? 0.5f : -0.5f, t = (c & 2) ? 0.5f : -0.5f;
+            vertices.push_back({nn[0] * 0.5f + a[0] * s + b[0] * t, nn[1] * 0.5f + a[1] * s + b[1] * t,
+                                nn[2] * 0.5f + a[2] * s + b[2] * t, nn[0], nn[1], nn[2], s + 0.5f, t + 0.5f});
+        }
+        const WORD quad[6] = {0, 1, 2, 2, 1, 3};
+        for (WORD q : quad)
+            indices.push_back(WORD(base + q));
+    }
+}
+
+void Frame(benchmark::State& state)
+{
+    const UINT width = UINT(state.range(0)), height = UINT(state.range(1));
+    d3d8test::SetAdapterModes({{width, height, 60, D3DFMT_X8R8G8B8}});
+    CDirect3D direct3D;
+    if (FAILED(direct3D.Create(true)) || FAILED(direct3D.EnumerateModes(0)) ||
+        FAILED(direct3D.CreateDevice(nullptr, false, 0))) {
+        state.SkipWithError("no device");
+        return;
+    }
+    IDirect3DDevice8* device = direct3D.device;
+
+    std::vector<BoxVertex> boxVertices;
+    std::vector<WORD> boxIndices;
+    BuildBox(boxVertices, boxIndices);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    device->CreateVertexBuffer(UINT(boxVertices.size() * sizeof(BoxVertex)), D3DUSAGE_WRITEONLY, 0x112,
+                               D3DPOOL_MANAGED, &vb);
+    device->CreateIndexBuffer(UINT(boxIndices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib);
+    BYTE* p = nullptr;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, boxVertices.data(), boxVertices.size() * sizeof(BoxVertex));
+    vb->Unlock();
+    ib->Lock(0, 0, &p, 0);
+    std::memcpy(p, boxIndices.data(), boxIndices.size() * 2);
+    ib->Unlock();
+
+    IDirect3DTexture8* texture = nullptr;
+    device->CreateTexture(64, 64, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
+                ((x / 8 + y / 8) & 1) ? 0xFFC08040 : 0xFF4080C0;
+    texture->UnlockRect(0);
+
+    kxVertexBatchDX batch;
+    batch.CreateBuffer(device, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, sizeof(ScreenVertex), 2000 * 6 + 100);
+
+    D3DXMATRIX projection, view;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.58177644f, float(width) / float(height), 1.0f, 1000.0f);
+    D3DXVECTOR3 eye(0, 40, -50), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DLIGHT8 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Ambient = {0.2f, 0.2f, 0.2f, 1};
+    light.Direction = {0.3f, -1.0f, 0.5f};
+    D3DMATERIAL8 material;
+    material.Diffuse = material.Ambient = {1, 1, 1, 1};
+
+    unsigned frames = 0;
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF7F7F7F, 1.0f, 0);
+        device->BeginScene();
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetLight(0, &light);
+        device->LightEnable(0, TRUE);
+        device->SetMaterial(&material);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        device->SetVertexShader(0x112);
+        device->SetStreamSource(0, vb, sizeof(BoxVertex));
+        device->SetIndices(ib, 0);
+        for (int i = 0; i < 300; ++i) {
+            D3DXMATRIX world, spin;
+            D3DXMatrixTranslation(&world, float(i % 20 - 10) * 3.0f, 0.0f, float(i / 20 - 7) * 3.0f);
+            D3DXMatrixRotationY(&spin, float(i) * 0.1f + float(frames) * 0.01f);
+            D3DXMatrixMultiply(&world, &spin, &world);
+            device->SetTransform(D3DTS_WORLD, &world);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12);
+        }
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        batch.Begin(false);
+        for (int q = 0; q < 2000; ++q) {
+            auto* v = static_cast<ScreenVertex*>(batch.Reserve(6, D3DPT_TRIANGLELIST, texture, nullptr, nullptr));
+            if (!v)
+                break;
+            const float x = float((q * 37) % (width - 24)), y = float((q * 53) % (height - 24));
+            const D3DCOLOR c = 0x80FFFFFF;
+            const ScreenVertex quad[6] = {{x, y, 0, 1, c, 0, 0},           {x + 24, y, 0, 1, c, 1, 0},
+                                          {x, y + 24, 0, 1, c, 0, 1},      {x + 24, y, 0, 1, c, 1, 0},
+                                          {x + 24, y + 24, 0, 1, c, 1, 1}, {x, y + 24, 0, 1, c, 0, 1}};
+            std::memcpy(v, quad, sizeof quad);
+        }
+        batch.Flush(false);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        // Wait for the rasteriser so each frame is measured whole.
+        d3d8test::ReadDepth(device, 0, 0);
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    // QVX_BENCH_FRAME=<path.png> keeps the last frame, to see what was measured.
+    if (const char* path = std::getenv("QVX_BENCH_FRAME")) {
+        IDirect3DSurface8* frame = nullptr;
+        if (SUCCEEDED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &frame))) {
+            D3DXSaveSurfaceToFile(path, D3DXIFF_PNG, frame, nullptr, nullptr);
+            frame->Release();
+        }
+    }
+
+    batch.ReleaseBuffer(true);
+    device->SetTexture(0, nullptr);
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetIndices(nullptr, 0);
+    texture->Release();
+    vb->Release();
+    ib->Release();
+    direct3D.Release();
+    d3d8test::ResetAdapter();
+}
+
+BENCHMARK(Frame)->Args({800, 600})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
