@@ -4,6 +4,7 @@
 
 #include "app/MouseInput.h"
 #include "app/Startup.h"
+#include "platform/win32/DriverResidency.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "platform/win32/WinWindow.h"
 
@@ -28,6 +29,9 @@ void InstallCloseSignals()
 
 int main()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    qvx::KeepGraphicsDriversLoaded();
+#endif
     InstallCloseSignals();
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
     g_mouse.Release();
