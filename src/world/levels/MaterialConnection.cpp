@@ -4,6 +4,7 @@
 #include "render/models/ModelMaterials.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/MaterialHooks.h"
+#include "world/physics/PhysicsScene.h"
 
 void ConnectMaterials()
 {
@@ -18,6 +19,7 @@ void ConnectMaterials()
     m.loadTexture = [](IDirect3DDevice8*, const char* name, bool managed) {
         return GetTexture(name, managed, 0, false);
     };
+    g_materialHooks.currentScene = [] { return g_NxScene; };
     // Material textures: the managed pool, one mip level.
     g_materialHooks.loadTexture = [](const char* name) { return GetTexture(name, true, 1, false); };
 }

@@ -85,6 +85,8 @@ private:
     // countdown, flags cleared; the caller sets what its command reads.
     CGameCommand& Begin(GameCommandType type, NxActor* target);
     CGameCommand* Post(std::uint32_t mergeFlags);
+    // A command that needs no field beyond its type and target.
+    CGameCommand* PostPlain(GameCommandType type, NxActor* target, std::uint32_t merge);
     CGameCommand* Commit();
     void Finish(CGameCommand& record);
     template <class Visit>

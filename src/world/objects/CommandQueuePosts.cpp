@@ -9,6 +9,12 @@ void StartCountdown(CGameCommand& r, std::uint32_t ms) { r.timer.StartCountdown(
 
 } // namespace
 
+CGameCommand* CCommandQueue::PostPlain(GameCommandType type, NxActor* target, std::uint32_t merge)
+{
+    Begin(type, target);
+    return Post(merge);
+}
+
 CGameCommand* CCommandQueue::PostForce(NxActor* actor, const NxVec3& force, std::int32_t forceMode, std::uint32_t merge)
 {
     CGameCommand& r = Begin(GameCommandType::AddForce, actor);
@@ -30,8 +36,7 @@ CGameCommand* CCommandQueue::PostForceAtPosition(NxActor* actor, const NxVec3& f
 
 CGameCommand* CCommandQueue::PostRemoveActor(NxActor* actor, std::uint32_t merge)
 {
-    Begin(GameCommandType::RemoveActor, actor);
-    return Post(merge);
+    return PostPlain(GameCommandType::RemoveActor, actor, merge);
 }
 
 CGameCommand* CCommandQueue::PostLinearVelocity(NxActor* actor, const NxVec3& velocity, std::uint32_t merge)
@@ -94,8 +99,7 @@ CGameCommand* CCommandQueue::PostSpawnObjectFile(const NxVec3& position, const s
 
 CGameCommand* CCommandQueue::PostTeleport(NxActor* actor, std::uint32_t merge)
 {
-    Begin(GameCommandType::Teleport, actor);
-    return Post(merge);
+    return PostPlain(GameCommandType::Teleport, actor, merge);
 }
 
 CGameCommand* CCommandQueue::PostExplosion(const NxVec3& position, float radius, float second,
@@ -149,14 +153,12 @@ CGameCommand* CCommandQueue::PostWind(std::uint32_t merge)
 
 CGameCommand* CCommandQueue::PostMeteors(std::uint32_t merge)
 {
-    Begin(GameCommandType::Meteors, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Meteors, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostThunderbolts(std::uint32_t merge)
 {
-    Begin(GameCommandType::Thunderbolts, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Thunderbolts, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostSpawnObjectFileAtPose(const std::string& path, const NxMat34& pose,
@@ -178,8 +180,7 @@ CGameCommand* CCommandQueue::PostBallMode(std::int32_t mode, std::int32_t durati
 
 CGameCommand* CCommandQueue::PostUntrack(NxActor* actor, std::uint32_t merge)
 {
-    Begin(GameCommandType::Untrack, actor);
-    return Post(merge);
+    return PostPlain(GameCommandType::Untrack, actor, merge);
 }
 
 CGameCommand* CCommandQueue::PostKeepSpeedX(NxActor* actor, const NxVec3& speed, std::uint32_t merge)
@@ -190,8 +191,7 @@ CGameCommand* CCommandQueue::PostKeepSpeedX(NxActor* actor, const NxVec3& speed,
 
 CGameCommand* CCommandQueue::PostKometa(std::uint32_t merge)
 {
-    Begin(GameCommandType::Kometa, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Kometa, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostFog(std::uint32_t merge)
@@ -204,44 +204,37 @@ CGameCommand* CCommandQueue::PostFog(std::uint32_t merge)
 
 CGameCommand* CCommandQueue::PostLazernik(std::uint32_t merge)
 {
-    Begin(GameCommandType::Lazernik, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Lazernik, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostDinamitnik(std::uint32_t merge)
 {
-    Begin(GameCommandType::Dinamitnik, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Dinamitnik, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostKosmolet(std::uint32_t merge)
 {
-    Begin(GameCommandType::Kosmolet, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Kosmolet, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostUfo(std::uint32_t merge)
 {
-    Begin(GameCommandType::Ufo, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Ufo, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostUla(std::uint32_t merge)
 {
-    Begin(GameCommandType::Ula, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Ula, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostGranata(std::uint32_t merge)
 {
-    Begin(GameCommandType::Granata, nullptr);
-    return Post(merge);
+    return PostPlain(GameCommandType::Granata, nullptr, merge);
 }
 
 CGameCommand* CCommandQueue::PostFreezeActor(NxActor* actor, std::uint32_t merge)
 {
-    Begin(GameCommandType::FreezeActor, actor);
-    return Post(merge);
+    return PostPlain(GameCommandType::FreezeActor, actor, merge);
 }
 
 CGameCommand* CCommandQueue::PostChips(NxActor* actor, std::int32_t timeValue, std::uint32_t merge)
