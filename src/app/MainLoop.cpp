@@ -1,5 +1,9 @@
 #include "app/MainLoop.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 #include "app/AppFlags.h"
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"
@@ -14,6 +18,8 @@
 #include "platform/win32/WinWindow.h"
 #include "tracks/kxTrackManager.h"
 #include "world/objects/CCommandQueue.h"
+#include "world/objects/CGrObject.h"
+#include "world/physics/PhysicsScene.h"
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDXElement.h"
 #include "ui/forms/kxFormDXManager.h"
@@ -58,7 +64,7 @@ void RunStep(DWORD step)
         UpdatePointerMode();
         g_mouse.ReadMouse(g_mouseState);
         if (PlayBlockRuns()) {
-            seam::StepPhysics(static_cast<float>(step) * 0.001f);
+            StepPhysics(static_cast<float>(step) * 0.001f);
             UpdateObjects(step);
             seam::UpdateGameRules();
             ApplyBatInput(g_mouseState);
@@ -137,7 +143,29 @@ bool CheckDevice()
 
 HRESULT UpdateObjects(DWORD step)
 {
-    seam::UpdateSceneObjects(step, static_cast<float>(step) * 0.1f);
+    NxScene* scene = g_NxScene;
+    if (!scene)
+        return S_OK;
+    const float dt = static_cast<float>(step) * 0.1f;
+    // An update may create actors (shots) or destroy them (a new bat replaces
+    // the old one): the pass walks a copy of the list and skips what is gone.
+    const std::vector<NxActor*> snapshot(scene->getActors(), scene->getActors() + scene->getNbActors());
+    std::vector<NxActor*> seen = snapshot;
+    std::unordered_set<NxActor*> live(snapshot.begin(), snapshot.end());
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        if (g_NxScene != scene)
+            break;
+        if (!live.count(*it))
+            continue;
+        if (CGrObject* object = CGrObject::FromUserData((*it)->userData))
+            object->Update(step, dt);
+        NxActor** now = scene->getActors();
+        const std::size_t count = scene->getNbActors();
+        if (count != seen.size() || !std::equal(seen.begin(), seen.end(), now)) {
+            seen.assign(now, now + count);
+            live = std::unordered_set<NxActor*>(seen.begin(), seen.end());
+        }
+    }
     return S_OK;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDXManager.h"
 #include "ui/text/CTextTable.h"
+#include "world/physics/ActorHelpers.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ MainWindowTargets& GetMainWindowTargets()
 void LeaveGameForMenu()
 {
     seam::kxDebrisManager_ReleaseAll();
-    seam::ClearScene();
+    ClearScene();
     g_textEffectManager.FadeOutAll();
     gfx::ClearParticles();
     ShowScreen("None");

@@ -13,13 +13,6 @@ void RenderFrame(DWORD)
     gfx::Present();
 }
 
-HRESULT CreatePhysicsSDK() { return S_OK; }
-void InitPhysicsScene() {}
-void StepPhysics(float) {}
-void ClearScene() {}
-void ReleasePhysics() {}
-void UpdateSceneObjects(DWORD, float) {}
-
 void UpdateGameRules() {}
 void kxDebrisManager_Update(DWORD) {}
 void kxDebrisManager_ReleaseAll() {}

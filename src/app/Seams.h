@@ -4,7 +4,6 @@
 // yet. Each seam is named after the call it stands for; its body does the
 // least it can (nothing, or a failure where a result is needed) until it is
 // pointed at the real subsystem.
-
 #include "platform/base/WinTypes.h"
 
 namespace seam {
@@ -12,16 +11,6 @@ namespace seam {
 // --- Frame ---
 // The frame passes: until they exist, a cleared frame.
 void RenderFrame(DWORD ms);
-
-// --- Physics ---
-HRESULT CreatePhysicsSDK();
-void InitPhysicsScene();
-void StepPhysics(float seconds);
-void ClearScene();
-// Both mesh caches, then the scene, then the SDK.
-void ReleasePhysics();
-// Calls update(step, dt) of each game object of the scene, from the last actor to the first.
-void UpdateSceneObjects(DWORD step, float dt);
 
 // --- World ---
 void UpdateGameRules();

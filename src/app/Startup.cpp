@@ -39,6 +39,8 @@
 #include "ui/text/kxLanguageManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/LevelList.h"
+#include "world/physics/ActorHelpers.h"
+#include "world/physics/PhysicsScene.h"
 #include "console/CGameConsole.h"
 
 namespace {
@@ -143,7 +145,7 @@ void LoadEverything()
     g_formManager.SetCursor("Cursors\\Default");
     InitMenuForms();
     Log("load forms\n");
-    seam::InitPhysicsScene();
+    InitPhysicsScene();
     Log("init physics\n");
     SetLoadingProgress(1.0f);
     g_soundManager.LoadFile("Data/xml/sounds.xml");
@@ -200,7 +202,7 @@ HRESULT CreateGraphicsAndPhysics()
         Log(" error create graphics\n");
         return E_FAIL;
     }
-    if (FAILED(seam::CreatePhysicsSDK())) {
+    if (FAILED(CreatePhysicsSDK())) {
         Log(" error create physics\n");
         return E_FAIL;
     }
@@ -250,9 +252,11 @@ void InitGraphics()
 
 HRESULT DestroyGraphicsAndPhysics()
 {
-    seam::ClearScene();
+    ClearScene();
     seam::kxDebrisManager_ReleaseAll();
-    seam::ReleasePhysics();
+    // The scene, debris, both mesh caches (their meshes belong to the SDK),
+    // then the SDK.
+    DestroyPhysics();
     // The session's settings and progress are kept even when the device
     // refuses to let its objects go.
     const HRESULT released = gfx::ReleaseDeviceObjects();
