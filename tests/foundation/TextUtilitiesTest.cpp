@@ -136,6 +136,8 @@ TEST(RandomNumbers, FloatsStayInTheHalfOpenRangeAndIntsReachTheTop)
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
     qvx_srand(1);
     EXPECT_FLOAT_EQ(RandomFloat(0, 32768), 41.0f);
+    EXPECT_EQ(RandomInt(INT32_MAX, INT32_MAX), INT32_MAX) << "2^31 in single precision saturates";
+    EXPECT_EQ(RandomInt(INT32_MIN, INT32_MIN), INT32_MIN);
 }
 
 TEST(TextEncoding, SniffsTheMarkAndTheDeclaration)

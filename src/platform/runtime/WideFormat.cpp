@@ -20,7 +20,14 @@ std::int64_t AsInt(const FormatArg& a)
     switch (a.kind) {
     case FormatArg::Kind::Int: return a.i;
     case FormatArg::Kind::UInt: return static_cast<std::int64_t>(a.u);
-    case FormatArg::Kind::Double: return std::isfinite(a.d) ? static_cast<std::int64_t>(a.d) : 0;
+    case FormatArg::Kind::Double:
+        if (!std::isfinite(a.d))
+            return 0;
+        if (a.d >= 9.2e18)
+            return INT64_MAX;
+        if (a.d <= -9.2e18)
+            return INT64_MIN;
+        return static_cast<std::int64_t>(a.d);
     case FormatArg::Kind::Pointer: return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(a.p));
     default: return 0;
     }
@@ -195,7 +202,8 @@ Str FormatAny(std::basic_string_view<typename Str::value_type> format, const For
             if (i < format.size() && format[i] == Ch('*')) {
                 ++i;
                 const FormatArg* a = take();
-                target = a ? static_cast<int>(AsInt(*a)) : 0;
+                const std::int64_t v = a ? AsInt(*a) : 0;
+                target = static_cast<int>(v > 100000 ? 100000 : (v < -100000 ? -100000 : v));
                 return;
             }
             int v = -1;

@@ -65,6 +65,8 @@ TEST(WideFormat, AbsurdWidthsAndPrecisionsStayBounded)
     EXPECT_LE(qvx::Format("%999999999d", 1).size(), 5000u);
     EXPECT_LE(qvx::Format("%.999999f", 1.0).size(), 5000u);
     EXPECT_LE(qvx::Format("%*s", -100000000, "x").size(), 5000u);
+    EXPECT_LE(qvx::Format("%*d", INT32_MIN, 1).size(), 5000u);
+    EXPECT_EQ(qvx::Format("%d", 1e30), "9223372036854775807") << "a float under %d saturates";
 }
 
 } // namespace
