@@ -35,9 +35,9 @@ void Flush(png_structp) {}
 void Quiet(png_structp, png_const_charp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Kept out of the function that calls setjmp, so nothing it owns is live
-// across the jump.
-bool ReadRows(png_structp png, png_infop info, DecodedImage& out)
+// The functions that call setjmp own nothing with a destructor: libpng's
+// errors jump out of them.
+bool ReadHeader(png_structp png, png_infop info, DecodedImage& out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -47,7 +47,7 @@ bool ReadRows(png_structp png, png_infop info, DecodedImage& out)
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
     if (!SizeAllowed(width, height))
         return false;
-    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    out.hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -59,13 +59,26 @@ bool ReadRows(png_structp png, png_infop info, DecodedImage& out)
         return false;
     out.width = width;
     out.height = height;
-    out.hasAlpha = alpha;
-    out.bgra.assign(std::size_t(width) * height * 4, 0);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = out.bgra.data() + std::size_t(y) * width * 4;
-    png_read_image(png, rows.data());
     return true;
+}
+
+bool ReadImage(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_infop info, DecodedImage& out)
+{
+    if (!ReadHeader(png, info, out))
+        return false;
+    out.bgra.assign(std::size_t(out.width) * out.height * 4, 0);
+    std::vector<png_bytep> rows(out.height);
+    for (png_uint_32 y = 0; y < out.height; ++y)
+        rows[y] = out.bgra.data() + std::size_t(y) * out.width * 4;
+    return ReadImage(png, rows.data());
 }
 
 } // namespace
