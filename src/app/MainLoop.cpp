@@ -242,15 +242,29 @@ bool RunLoopPass()
     return true;
 }
 
+bool PumpMessage(bool& quit, int& exitCode)
+{
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (msg.message == WM_QUIT) {
+        quit = true;
+        exitCode = static_cast<int>(msg.wParam);
+        return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
 int RunMainLoop()
 {
+    bool quit = false;
+    int exitCode = 0;
     for (;;) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return static_cast<int>(msg.wParam);
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+        if (PumpMessage(quit, exitCode)) {
+            if (quit)
+                return exitCode;
             continue;
         }
         if (!HasAppFlag(AppFlag::Active)) {

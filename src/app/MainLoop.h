@@ -39,6 +39,9 @@ HRESULT RunIntroFrame(DWORD elapsed);
 // Steps 3 to 10 of a pass without messages: the device check, the frame
 // clock and, when due, one step. True when a step ran.
 bool RunLoopPass();
+// Takes one waiting message: the quit message sets quit and its exit code,
+// any other is translated and dispatched. False when none was waiting.
+bool PumpMessage(bool& quit, int& exitCode);
 // Runs the loop until the quit message; returns its exit code.
 int RunMainLoop();
 

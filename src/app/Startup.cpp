@@ -114,15 +114,11 @@ float ScreenAspect()
 bool RunIntro(int& exitCode)
 {
     DWORD lastFrame = timeGetTime();
+    bool quit = false;
     for (;;) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                exitCode = static_cast<int>(msg.wParam);
+        if (PumpMessage(quit, exitCode)) {
+            if (quit)
                 return false;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
             continue;
         }
         if (!HasAppFlag(AppFlag::Active)) {
