@@ -6,20 +6,12 @@ using namespace pmath;
 
 bool kxParticleInstanceDX::FillBillboards(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
     const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
     const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0 && written < limit; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         const D3DXVECTOR3 a = right * (r.size * r.widthFactor);
         const D3DXVECTOR3 v = up * r.size;
         // The corner that puts the triangle's centroid on the particle.
-        const D3DXVECTOR3 corner = r.position + a / 3.0f - v / 3.0f;
-        WriteSprite(out, corner, a, v, r.colour);
-        written += 3;
-    }
-    return written <= limit;
+        WriteSprite(o, r.position + a / 3.0f - v / 3.0f, a, v, r.colour);
+    });
 }

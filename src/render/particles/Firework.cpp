@@ -67,9 +67,7 @@ int kxParticleInstanceDX::UpdateFirework(float dt)
 
     const float step0 = d.speed * dt * 0.001f;
     const float range = d.radius;
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         if (r.state == kxStateFadingIn) { // head in flight
             float sag = 0.0f, step = step0;
             if (r.param[0] <= 0.4f * range) {
@@ -107,9 +105,5 @@ int kxParticleInstanceDX::UpdateFirework(float dt)
                 AgeTail(r, d, head.size);
             }
         }
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }

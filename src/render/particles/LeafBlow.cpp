@@ -49,21 +49,12 @@ int kxParticleInstanceDX::UpdateLeafBlow(float dt)
     }
 
     const float fade = d.fadeTime;
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         r.param[0] += d.speed * dt * 0.001f;
         PlaceLeafBlow(r);
         switch (r.state) {
         case kxStateFadingIn:
-            r.timer -= dt;
-            if (r.timer >= 0.0f) {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fade, r.timer));
-            } else {
-                r.state = kxStateAlive;
-                r.timer = 0.0f;
-                r.colour = 0xFFFFFFFF;
-            }
+            FadeInStep(r, fade, dt);
             break;
         case kxStateAlive: {
             const D3DXVECTOR3& p = r.position;
@@ -76,12 +67,7 @@ int kxParticleInstanceDX::UpdateLeafBlow(float dt)
             break;
         }
         case kxStateFadingOut:
-            r.colour = 0x00FFFFFF;
-            r.timer -= dt;
-            if (r.timer >= 0.0f)
-                r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fade, r.timer));
-            else
-                r.state = kxStateWaiting;
+            FadeOutStep(r, fade, dt);
             break;
         case kxStateWaiting:
             if (Stopped())
@@ -92,30 +78,19 @@ int kxParticleInstanceDX::UpdateLeafBlow(float dt)
         default:
             break;
         }
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }
 
 bool kxParticleInstanceDX::FillLeafBlow(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX&)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         // The leaf's plane follows its loop centre taken as a vector; a centre
         // at the origin or along the motion gives no plane, so the fixed
         // across-wind axis stands in.
         D3DXVECTOR3 u = Cross(r.direction, r.start);
         u = Length(u) < 1e-6f ? m_desc->axisE1 : SafeNormalize(u);
         const D3DXVECTOR3 across = SafeNormalize(Cross(r.direction, u));
-        WriteTriangle(out, r.position + u * r.size, 0.0f, 1.0f, r.position - across * (r.size * r.widthFactor), 1.0f,
+        WriteTriangle(o, r.position + u * r.size, 0.0f, 1.0f, r.position - across * (r.size * r.widthFactor), 1.0f,
                       0.0f, r.position, 1.0f, 1.0f, r.colour);
-        written += 3;
-    }
-    return true;
+    });
 }

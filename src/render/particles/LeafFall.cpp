@@ -47,9 +47,7 @@ int kxParticleInstanceDX::UpdateLeafFall(float dt)
     }
 
     const float seconds = dt * 0.001f;
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         r.position += kGravity * (d.speed * seconds);
         float& s = SwingOf(r);
         // Fastest through the middle of the swing, slowest at its ends.
@@ -70,30 +68,19 @@ int kxParticleInstanceDX::UpdateLeafFall(float dt)
         }
         r.direction = RotateAboutAxis(kGravity, r.start, s);
         const D3DXVECTOR3 visible = r.position + r.direction * d.radius;
-        if (Dot(kGravity, visible - e) < d.height)
-            Keep(&r);
-        else
+        if (Dot(kGravity, visible - e) >= d.height)
             r.state = kxStateDead;
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }
 
 bool kxParticleInstanceDX::FillLeafFall(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX&)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         const D3DXVECTOR3 visible = r.position + r.direction * m_desc->radius;
         const D3DXVECTOR3 u = SafeNormalize(Cross(r.direction, r.start));
         const D3DXVECTOR3 across = SafeNormalize(Cross(r.direction, u));
         // The leaf turns with its swing rather than facing the camera.
-        WriteTriangle(out, visible + u * r.size, 0.0f, 1.0f, visible - across * (r.size * r.widthFactor), 1.0f, 0.0f,
+        WriteTriangle(o, visible + u * r.size, 0.0f, 1.0f, visible - across * (r.size * r.widthFactor), 1.0f, 0.0f,
                       visible, 1.0f, 1.0f, r.colour);
-        written += 3;
-    }
-    return true;
+    });
 }

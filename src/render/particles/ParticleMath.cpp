@@ -46,6 +46,30 @@ std::uint32_t FadeOutAlpha(float fadeTime, float timer)
     return AlphaOfFraction(timer / fadeTime);
 }
 
+void FadeInStep(kxParticleRecord& r, float fadeTime, float dt)
+{
+    r.timer -= dt;
+    if (r.timer >= 0.0f) {
+        r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fadeTime, r.timer));
+        return;
+    }
+    r.state = kxStateAlive;
+    r.timer = 0.0f;
+    r.colour = 0xFFFFFFFF;
+}
+
+void FadeOutStep(kxParticleRecord& r, float fadeTime, float dt)
+{
+    r.colour = 0x00FFFFFF;
+    r.timer -= dt;
+    if (r.timer >= 0.0f) {
+        r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fadeTime, r.timer));
+        return;
+    }
+    r.state = kxStateWaiting;
+    r.timer = 0.0f;
+}
+
 namespace {
 
 std::uint32_t Channel(float c)

@@ -51,6 +51,13 @@ float Random(float a, float b);
 std::uint32_t FadeInAlpha(float fadeTime, float timer);
 std::uint32_t FadeOutAlpha(float fadeTime, float timer);
 inline D3DCOLOR WithAlpha(D3DCOLOR colour, std::uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+// The fade steps of the particle cycle. Fading in (state 1): the timer runs
+// down and the alpha rises; below 0 the particle is alive (state 2, opaque).
+// Fading out (state 3): the alpha falls with the timer; below 0 the particle
+// waits to be reborn (state 4, transparent).
+void FadeInStep(kxParticleRecord& r, float fadeTime, float dt);
+void FadeOutStep(kxParticleRecord& r, float fadeTime, float dt);
+
 // round(v x 255) of a fraction, clamped to 0..255.
 std::uint32_t AlphaOfFraction(float fraction);
 

@@ -52,39 +52,14 @@ int kxParticleInstanceDX::UpdateRain(float dt)
     }
 
     const float fade = d.fadeTime;
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         const float step = r.param[1] * dt * 0.001f;
         r.position += r.direction * step;
-        if (snow && r.word != 0) {
-            float& angle = r.param[2];
-            const float k = ((0.4f - std::fabs(angle)) / 0.4f + 0.005f) * step * 0.2f;
-            const bool beyond = std::fabs(angle) > 0.3f;
-            if (r.word < 0) {
-                angle += k;
-                if (beyond) {
-                    angle = 0.295f;
-                    r.word = 1;
-                }
-            } else {
-                angle -= k;
-                if (beyond) {
-                    angle = -0.295f;
-                    r.word = -1;
-                }
-            }
-        }
+        if (snow && r.word != 0)
+            SwayFlake(r, step);
         switch (r.state) {
         case kxStateFadingIn:
-            r.timer -= dt;
-            if (r.timer >= 0.0f) {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fade, r.timer));
-            } else {
-                r.state = kxStateAlive;
-                r.timer = 0.0f;
-                r.colour = 0xFFFFFFFF;
-            }
+            FadeInStep(r, fade, dt);
             break;
         case kxStateAlive:
             r.param[0] -= step;
@@ -95,14 +70,7 @@ int kxParticleInstanceDX::UpdateRain(float dt)
             }
             break;
         case kxStateFadingOut:
-            r.colour = 0x00FFFFFF;
-            r.timer -= dt;
-            if (r.timer >= 0.0f) {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fade, r.timer));
-            } else {
-                r.state = kxStateWaiting;
-                r.timer = 0.0f;
-            }
+            FadeOutStep(r, fade, dt);
             break;
         case kxStateWaiting:
             if (Stopped())
@@ -115,23 +83,14 @@ int kxParticleInstanceDX::UpdateRain(float dt)
         default:
             break;
         }
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }
 
 bool kxParticleInstanceDX::FillRain(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
     const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
     const D3DXVECTOR3 forward(camera._31, camera._32, camera._33);
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         // The camera's right made perpendicular to the fall: the streak lies
         // along the fall and turns about it to face the camera.
         const D3DXVECTOR3 side = SafeNormalize(Cross(r.direction, SafeNormalize(Cross(right, r.direction))));
@@ -141,8 +100,6 @@ bool kxParticleInstanceDX::FillRain(kxParticleVertex*& out, int& written, int li
         // falling down would otherwise face away and be culled.
         if (Dot(Cross(a, v), forward) < 0.0f)
             a = -a;
-        WriteSprite(out, r.position + a / 3.0f - v / 3.0f, a, v, r.colour);
-        written += 3;
-    }
-    return true;
+        WriteSprite(o, r.position + a / 3.0f - v / 3.0f, a, v, r.colour);
+    });
 }

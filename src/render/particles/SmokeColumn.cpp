@@ -51,20 +51,11 @@ int kxParticleInstanceDX::UpdateColumn(float dt)
 
     if (m_desc->type == kxParticleTornado)
         TurnTornadoPoints(dt);
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         const bool past = MoveColumnParticle(r, dt);
         switch (r.state) {
         case kxStateFadingIn:
-            r.timer -= dt;
-            if (r.timer < 0.0f) {
-                r.state = kxStateAlive;
-                r.timer = 0.0f;
-                r.colour = 0xFFFFFFFF;
-            } else {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fade, r.timer));
-            }
+            FadeInStep(r, fade, dt);
             break;
         case kxStateAlive:
             if (past) {
@@ -73,14 +64,7 @@ int kxParticleInstanceDX::UpdateColumn(float dt)
             }
             break;
         case kxStateFadingOut:
-            r.colour = 0xFFFFFFFF;
-            r.timer -= dt;
-            if (r.timer < 0.0f) {
-                r.state = kxStateWaiting;
-                r.timer = 0.0f;
-            } else {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fade, r.timer));
-            }
+            FadeOutStep(r, fade, dt);
             break;
         case kxStateWaiting:
             if (Stopped())
@@ -91,9 +75,5 @@ int kxParticleInstanceDX::UpdateColumn(float dt)
         default:
             break;
         }
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }

@@ -1,6 +1,8 @@
 // Snowfall: rain's box and cycle with slower flakes, most of which sway from
 // side to side on an arm as they fall. The update is rain's (it tells the
 // flakes apart by their sway word); births and the fill are the snow's own.
+#include <cmath>
+
 #include "render/particles/ParticleMath.h"
 #include "render/particles/kxParticleInstanceDX.h"
 
@@ -32,16 +34,32 @@ void kxParticleInstanceDX::BirthSnowflake(kxParticleRecord& r, bool burst)
         r.param[0] -= r.param[3];
 }
 
+// The sway angle swings between -0.3 and 0.3, fastest through the middle.
+void kxParticleInstanceDX::SwayFlake(kxParticleRecord& r, float step)
+{
+    float& angle = r.param[2];
+    const float k = ((0.4f - std::fabs(angle)) / 0.4f + 0.005f) * step * 0.2f;
+    const bool beyond = std::fabs(angle) > 0.3f;
+    if (r.word < 0) {
+        angle += k;
+        if (beyond) {
+            angle = 0.295f;
+            r.word = 1;
+        }
+    } else {
+        angle -= k;
+        if (beyond) {
+            angle = -0.295f;
+            r.word = -1;
+        }
+    }
+}
+
 bool kxParticleInstanceDX::FillSnowfall(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
     const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
     const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         const D3DXVECTOR3 a = right * (r.size * r.widthFactor);
         const D3DXVECTOR3 v = up * r.size;
         D3DXVECTOR3 corner = r.position + a / 3.0f - v / 3.0f;
@@ -50,8 +68,6 @@ bool kxParticleInstanceDX::FillSnowfall(kxParticleVertex*& out, int& written, in
             const D3DXVECTOR3 axis = SafeNormalize(Cross(right, r.direction));
             corner += RotateAboutAxis(r.direction, axis, r.param[2]) * r.param[3];
         }
-        WriteSprite(out, corner, a, v, r.colour);
-        written += 3;
-    }
-    return true;
+        WriteSprite(o, corner, a, v, r.colour);
+    });
 }

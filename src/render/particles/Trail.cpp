@@ -44,9 +44,7 @@ int kxParticleInstanceDX::UpdateTrail(float dt)
             BirthTrail(r);
         return 3 * LiveCount();
     }
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
+    return UpdateEach([&](kxParticleRecord& r) {
         r.timer -= dt;
         if (r.timer >= 0.0f)
             Age(r, *m_desc);
@@ -54,9 +52,5 @@ int kxParticleInstanceDX::UpdateTrail(float dt)
             r.state = kxStateDead;
         else
             BirthTrail(r);
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }

@@ -38,20 +38,11 @@ int kxParticleInstanceDX::UpdateWaterBubble(float dt)
     }
 
     const float fade = d.fadeTime;
-    kxParticleRecord** list = Current();
-    for (int i = LiveCount() - 1; i >= 0; --i) {
-        kxParticleRecord& r = *list[i];
-        r.size += dt * d.speed * 0.001f;
+    return UpdateEach([&](kxParticleRecord& r) {
+        r.size += dt * d.speed * 0.001f; // bubbles grow in every state
         switch (r.state) {
         case kxStateFadingIn:
-            r.timer -= dt;
-            if (r.timer < 0.0f) {
-                r.state = kxStateAlive;
-                r.timer = 0.0f;
-                r.colour = 0xFFFFFFFF;
-            } else {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeInAlpha(fade, r.timer));
-            }
+            FadeInStep(r, fade, dt);
             break;
         case kxStateAlive:
             if (r.size > d.size) {
@@ -60,14 +51,7 @@ int kxParticleInstanceDX::UpdateWaterBubble(float dt)
             }
             break;
         case kxStateFadingOut:
-            r.colour = 0x00FFFFFF;
-            r.timer -= dt;
-            if (r.timer < 0.0f) {
-                r.state = kxStateWaiting;
-                r.timer = 0.0f;
-            } else {
-                r.colour = WithAlpha(0xFFFFFFFF, FadeOutAlpha(fade, r.timer));
-            }
+            FadeOutStep(r, fade, dt);
             break;
         case kxStateWaiting:
             if (Stopped())
@@ -78,28 +62,17 @@ int kxParticleInstanceDX::UpdateWaterBubble(float dt)
         default:
             break;
         }
-        if (r.state != kxStateDead)
-            Keep(&r);
-    }
-    SwapLists();
-    return 3 * LiveCount();
+    });
 }
 
 bool kxParticleInstanceDX::FillWaterBubble(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX&)
 {
-    const int n = LiveCount();
-    if (limit - written < 3 * n)
-        return false;
     const D3DXVECTOR3& d = m_desc->direction;
     const D3DXVECTOR3 p = GetPerpendicularVector(d);
     const D3DXVECTOR3 q = Cross(d, p);
-    kxParticleRecord* const* list = CurrentList();
-    for (int i = n - 1; i >= 0; --i) {
-        const kxParticleRecord& r = *list[i];
+    return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         const D3DXVECTOR3 v = q * r.size;
         const D3DXVECTOR3 a = p * (r.size * r.widthFactor);
-        WriteSprite(out, r.position - v * 0.333f + a * 0.333f, a, v, r.colour);
-        written += 3;
-    }
-    return true;
+        WriteSprite(o, r.position - v * 0.333f + a * 0.333f, a, v, r.colour);
+    });
 }

@@ -89,6 +89,37 @@ private:
     void AllIntoCurrent();
     bool Stopped() const { return m_bits.TestBit(BitStop); }
 
+    // Runs step on every live particle (from the end of the list) and keeps
+    // those not dead for the next frame; the vertices to write.
+    template <class Step>
+    int UpdateEach(Step step)
+    {
+        kxParticleRecord** list = Current();
+        for (int i = CurrentCount() - 1; i >= 0; --i) {
+            kxParticleRecord& r = *list[i];
+            step(r);
+            if (r.state != kxStateDead)
+                Keep(&r);
+        }
+        SwapLists();
+        return 3 * LiveCount();
+    }
+    // Writes one triangle per live particle (from the end of the list) when
+    // all of them fit under limit.
+    template <class Write>
+    bool FillEach(kxParticleVertex*& out, int& written, int limit, Write write)
+    {
+        const int n = LiveCount();
+        if (limit - written < 3 * n)
+            return false;
+        kxParticleRecord* const* list = CurrentList();
+        for (int i = n - 1; i >= 0; --i) {
+            write(*list[i], out);
+            written += 3;
+        }
+        return true;
+    }
+
     // Camera-facing triangles of the current list (smoke, tornado, trail, firework).
     bool FillBillboards(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera);
 
@@ -132,6 +163,7 @@ private:
     // Births shared by the kinds that reborn one particle at a time.
     void BirthRain(kxParticleRecord& r);
     void BirthSnowflake(kxParticleRecord& r, bool burst);
+    void SwayFlake(kxParticleRecord& r, float step);
     void BirthLeafBlow(kxParticleRecord& r);
     void PlaceLeafBlow(kxParticleRecord& r);
     void BirthTrail(kxParticleRecord& r);
