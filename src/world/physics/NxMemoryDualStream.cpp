@@ -19,37 +19,27 @@ void NxMemoryDualStream::readBuffer(void* buffer, NxU32 size) const
 
 NxU8 NxMemoryDualStream::readByte() const
 {
-    NxU8 v;
-    readBuffer(&v, sizeof v);
-    return v;
+    return readValue<NxU8>();
 }
 
 NxU16 NxMemoryDualStream::readWord() const
 {
-    NxU16 v;
-    readBuffer(&v, sizeof v);
-    return v;
+    return readValue<NxU16>();
 }
 
 NxU32 NxMemoryDualStream::readDword() const
 {
-    NxU32 v;
-    readBuffer(&v, sizeof v);
-    return v;
+    return readValue<NxU32>();
 }
 
 NxF32 NxMemoryDualStream::readFloat() const
 {
-    NxF32 v;
-    readBuffer(&v, sizeof v);
-    return v;
+    return readValue<NxF32>();
 }
 
 NxF64 NxMemoryDualStream::readDouble() const
 {
-    NxF64 v;
-    readBuffer(&v, sizeof v);
-    return v;
+    return readValue<NxF64>();
 }
 
 NxStream& NxMemoryDualStream::storeByte(NxU8 b)

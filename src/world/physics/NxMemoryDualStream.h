@@ -38,6 +38,14 @@ public:
     bool readOverrun() const { return m_overrun; }
 
 private:
+    template <class T>
+    T readValue() const
+    {
+        T value;
+        readBuffer(&value, sizeof value);
+        return value;
+    }
+
     NxU32 m_length = 0;
     NxU32 m_capacity = 0;
     std::unique_ptr<NxU8[]> m_buffer;
