@@ -127,6 +127,23 @@ TEST_F(ModelDrawTest, MissingFrameDrawsNothing)
     EXPECT_EQ(Halves(), "--");
 }
 
+TEST_F(ModelDrawTest, AlphaFrameSetsTheMaterialAlphas)
+{
+    D3DMATERIAL8 m{};
+    m.Diffuse = {1, 1, 1, 1};
+    m.Emissive = {0, 0, 0, 1};
+    device->SetMaterial(&m);
+    Clear();
+    EXPECT_EQ(model.DrawFrameAlpha(device, world, "B", 0.25f), S_OK);
+    device->GetMaterial(&m);
+    EXPECT_FLOAT_EQ(m.Diffuse.a, 0.25f);
+    EXPECT_FLOAT_EQ(m.Ambient.a, 0.25f);
+    EXPECT_FLOAT_EQ(m.Specular.a, 0.25f);
+    EXPECT_FLOAT_EQ(m.Emissive.a, 0.25f);
+    EXPECT_FLOAT_EQ(m.Diffuse.r, 1.0f);
+    EXPECT_EQ(Halves(), "-G");
+}
+
 TEST_F(ModelDrawTest, WorldMatrixMovesTheModel)
 {
     Clear();
