@@ -106,6 +106,24 @@ void BM_ArchiveFindLastEntry(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveFindLastEntry)->Arg(10)->Arg(200);
 
+// A Windows-spelt name found through the case-insensitive lookup, three
+// folders deep, each folder holding forty names.
+void BM_ResolvePathMiscased(benchmark::State& state)
+{
+    const std::string root = TempPath("tree");
+    std::string folder = root + "/data/materials";
+    qvx::CreateFolders(folder);
+    for (const std::string& where : {root, root + "/data", folder})
+        for (int i = 0; i < 40; ++i)
+            qvx::SaveFileAtomic(where + "/file" + std::to_string(i) + ".bin", "x", 1);
+    qvx::SaveFileAtomic(folder + "/materials.xml", "<m/>", 4);
+    const std::string asked = root + "\\Data\\Materials\\Materials.XML";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qvx::ResolvePath(asked));
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_ResolvePathMiscased);
+
 void BM_LookupConstantLastRow(benchmark::State& state)
 {
     for (auto _ : state)

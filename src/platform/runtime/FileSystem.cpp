@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/runtime/WideText.h"
@@ -29,20 +33,52 @@ bool LessNoCase(const std::string& a, const std::string& b)
     return c != 0 ? c < 0 : a < b;
 }
 
-// The names in a folder, sorted, or empty when it cannot be read.
+// The names in a folder, sorted, or empty when it cannot be read. Listings
+// are kept by folder and reused while the folder's change time stays the same
+// (adding, removing or renaming an entry changes it), so looking names up
+// without regard to case costs one stat per folder once the folder is known.
 std::vector<std::string> ListNames(const std::string& folder)
 {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    if (ec)
-        return names;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        names.push_back(it->path().filename().string());
+    const std::string where = folder.empty() ? "." : folder;
+    struct stat st;
+    if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    struct Listing {
+        struct timespec changed;
+        ino_t inode;
+        std::vector<std::string> names;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Listing> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = cache.find(where);
+        if (found != cache.end() && found->second.inode == st.st_ino && found->second.changed.tv_sec == st.st_mtim.tv_sec &&
+            found->second.changed.tv_nsec == st.st_mtim.tv_nsec)
+            return found->second.names;
     }
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(where.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
     std::sort(names.begin(), names.end(), LessNoCase);
+    // File times tick coarsely: a folder changed within the last moments may
+    // change again without its time moving, so its listing is not kept.
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ageMs = (now.tv_sec - st.st_mtim.tv_sec) * 1000LL + (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000LL;
+    if (ageMs < 100)
+        return names;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() > 512)
+        cache.clear();
+    cache[where] = Listing{st.st_mtim, st.st_ino, names};
     return names;
 }
 

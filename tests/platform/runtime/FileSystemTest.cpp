@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinUnderRoot,
                                          JoinCase{"OnlyDots", "./.", nullptr}),
                          [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
 
+TEST_F(FileLayer, SearchesSeeFilesAddedAndRemovedRightAfterAListing)
+{
+    const std::string pattern = root + "/DATA/menu/*.form";
+    EXPECT_EQ(qvx::FindFiles(pattern).size(), 2u);
+    for (int round = 0; round < 3; ++round) {
+        qvxtest::WriteFile(dir / ("data/menu/new" + std::to_string(round) + ".form"), "");
+        EXPECT_EQ(qvx::FindFiles(pattern).size(), 3u + round);
+        EXPECT_TRUE(qvx::FileExists(root + "/Data/Menu/NEW" + std::to_string(round) + ".FORM"));
+    }
+    qvx::RemoveFile(root + "/data/menu/new0.form");
+    EXPECT_EQ(qvx::FindFiles(pattern).size(), 4u);
+}
+
 TEST_F(FileLayer, AtomicSaveReplacesTheFileOrKeepsTheOldOne)
 {
     const std::string path = root + "/data/settings.xml";
