@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "app/AppFlags.h"
+#include "app/GraphicsDevice.h"
+#include "app/Globals.h"
+#include "app/MainLoop.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "platform/d3d8/D3D8Testing.h"
+#include "platform/runtime/Clock.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "render/CDirect3D.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+// The game's window with the real device, windowed.
+class DeviceStep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvx::ClearMessageQueue();
+        g_settingsPath = (dir / "qvxsettings.xml").string();
+        qvxtest::WriteFile(g_settingsPath, "<Settings Fullscreen=\"0\" />");
+        d3d8test::SetAdapterModes({D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}});
+        gfx::ConnectDeviceLayer();
+        RegisterMainWindowClass(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOW));
+        ASSERT_EQ(CreateGraphicsAndPhysics(), S_OK);
+        ASSERT_TRUE(gfx::HasDevice());
+        g_gameMode = GameMode::Menu;
+        g_stepAccumulator = 0;
+        ResetFrameClock();
+    }
+    void TearDown() override
+    {
+        DestroyGraphicsAndPhysics();
+        qvx::DestroyAllWindows();
+        d3d8test::ResetAdapter();
+        g_appFlags = AppFlag::StartValue;
+        g_settingsPath.clear();
+    }
+
+    // A red screen, so that a cleared one shows.
+    void Paint()
+    {
+        g_direct3D->device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    }
+    bool CentreIsBlack()
+    {
+        d3d8test::Image image;
+        if (!d3d8test::ReadBackBuffer(g_direct3D->device, image) || image.width == 0)
+            return false;
+        const std::uint8_t* p = image.Pixel(image.width / 2, image.height / 2);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    }
+
+    qvxtest::TempDir dir;
+    qvx::ManualClock clock;
+};
+
+TEST_F(DeviceStep, EachStepShowsAClearedFrame)
+{
+    EXPECT_EQ(g_direct3D->BackBufferWidth(), 800u);
+    Paint();
+    clock.Advance(5);
+    EXPECT_FALSE(RunLoopPass());
+    EXPECT_FALSE(CentreIsBlack());
+    clock.Advance(15);
+    EXPECT_TRUE(RunLoopPass());
+    EXPECT_TRUE(CentreIsBlack());
+}
+
+TEST_F(DeviceStep, ALostDeviceSkipsThePassAndAResetOneStepsAgain)
+{
+    d3d8test::SetDeviceLost(g_direct3D->device, true);
+    clock.Advance(40);
+    EXPECT_FALSE(RunLoopPass());
+    EXPECT_FALSE(CheckDevice());
+    d3d8test::SetDeviceLost(g_direct3D->device, false);
+    // The first pass after the reset covers the whole time since the last read.
+    EXPECT_TRUE(RunLoopPass());
+    EXPECT_GT(g_frameStep, 1000u);
+    EXPECT_TRUE(gfx::HasDevice());
+}
+
+TEST_F(DeviceStep, TheIntroFrameEndsWithoutAnIntroAndShutdownSaves)
+{
+    EXPECT_NE(RunIntroFrame(17), 0);
+    EXPECT_EQ(DestroyGraphicsAndPhysics(), S_OK);
+    EXPECT_FALSE(gfx::HasDevice());
+    EXPECT_NE(qvxtest::ReadFile(g_settingsPath).find("<Settings Fullscreen=\"0\""), std::string::npos);
+}
+
+} // namespace
