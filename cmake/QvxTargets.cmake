@@ -45,10 +45,36 @@ function(qvx_test name)
   if(ARG_X11)
     list(APPEND env "SDL_VIDEODRIVER=x11")
   endif()
+  # The program sets its own variables before main: ctest's ENVIRONMENT
+  # property loses every entry but the first on its way through test discovery.
+  set(entries "")
+  foreach(entry IN LISTS env)
+    string(APPEND entries "    \"${entry}\",\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp CONTENT [=[
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+struct TestEnvironment {
+    TestEnvironment()
+    {
+        const char* entries[] = {
+@entries@        nullptr,
+        };
+        for (const char** entry = entries; *entry; ++entry) {
+            const char* eq = std::strchr(*entry, '=');
+            setenv(std::string(*entry, eq).c_str(), eq + 1, 1);
+        }
+    }
+} const g_testEnvironment;
+} // namespace
+]=] @ONLY)
+  target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
