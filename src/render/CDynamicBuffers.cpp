@@ -2,23 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/d3d8/FvfLayout.h"
+
 CDynamicVertexBuffer* g_normalVertexBuffer = nullptr;
 CDynamicIndexBuffer* g_sharedIndexBuffer = nullptr;
 
 namespace {
-
-UINT StrideOf(DWORD fvf)
-{
-    UINT stride = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW ? 16 : 12;
-    if (fvf & D3DFVF_NORMAL)
-        stride += 12;
-    if (fvf & D3DFVF_DIFFUSE)
-        stride += 4;
-    if (fvf & D3DFVF_SPECULAR)
-        stride += 4;
-    stride += 8 * ((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-    return stride;
-}
 
 // Reserves n elements of a ring: NOOVERWRITE while the run fits after the
 // cursor, DISCARD and back to the start when it does not (or on first use).
@@ -50,7 +39,7 @@ void* LockRing(Buffer* buffer, INT capacity, INT& cursor, BYTE& locked, BYTE& di
 
 CDynamicVertexBuffer::CDynamicVertexBuffer(IDirect3DDevice8* device, DWORD fvf, INT vertexCapacity)
 {
-    stride = StrideOf(fvf);
+    stride = d3d8::FvfStride(fvf);
     if (device && vertexCapacity > 0 &&
         SUCCEEDED(device->CreateVertexBuffer(UINT(vertexCapacity) * stride, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, fvf,
                                              D3DPOOL_DEFAULT, &buffer))) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "RenderFixture.h"
@@ -135,8 +136,9 @@ std::string MaskFile(std::int32_t columns, std::int32_t rows, std::int32_t w, st
         put(&w, 4);
         put(&h, 4);
         put(&spare, 4);
-        std::string bits(std::size_t((w * h) >> 3) + 1, char(0xFF));
-        out += bits;
+        // A lying size brings only a few bytes, as a damaged file would.
+        const std::int64_t bytes = ((std::int64_t(w) * h) >> 3) + 1;
+        out += std::string(std::size_t(std::min<std::int64_t>(bytes, 64)), char(0xFF));
     }
     if (truncate)
         out.resize(out.size() - 3);
@@ -174,7 +176,7 @@ TEST_P(BadMaskFiles, GiveNoFrames)
 INSTANTIATE_TEST_SUITE_P(Files, BadMaskFiles,
                          ::testing::Values(BadMask{"Short", MaskFile(2, 1, 8, 8, true)},
                                            BadMask{"OtherGrid", MaskFile(3, 1, 8, 8, false)},
-                                           BadMask{"HugeGrid", MaskFile(2, 1, 1 << 30, 1 << 30, false).substr(0, 60)},
+                                           BadMask{"HugeGrid", MaskFile(2, 1, 1 << 30, 1 << 30, false)},
                                            BadMask{"HeaderOnly", std::string(8, '\0')}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -128,6 +128,16 @@ D3DXIMAGE_FILEFORMAT FileFormat(d3d8::ImageKind kind)
     }
 }
 
+D3DXIMAGE_INFO ImageInfo(const DecodedImage& image, d3d8::ImageKind kind)
+{
+    D3DXIMAGE_INFO info;
+    info.Width = image.width;
+    info.Height = image.height;
+    info.Format = image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ImageFileFormat = FileFormat(kind);
+    return info;
+}
+
 bool ReadLevel0(IDirect3DSurface8* surface, DecodedImage& image)
 {
     D3DSURFACE_DESC desc;
@@ -160,13 +170,8 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
     d3d8::ImageKind kind;
     if (!data || !d3d8::DecodeImage(static_cast<const std::uint8_t*>(data), size, image, &kind))
         return D3DXERR_INVALIDDATA;
-    if (info) {
-        *info = D3DXIMAGE_INFO{};
-        info->Width = image.width;
-        info->Height = image.height;
-        info->Format = image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        info->ImageFileFormat = FileFormat(kind);
-    }
+    if (info)
+        *info = ImageInfo(image, kind);
     return D3D_OK;
 }
 
@@ -184,13 +189,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     d3d8::ImageKind kind;
     if (!d3d8::DecodeImage(static_cast<const std::uint8_t*>(data), size, image, &kind))
         return D3DXERR_INVALIDDATA;
-    if (info) {
-        *info = D3DXIMAGE_INFO{};
-        info->Width = image.width;
-        info->Height = image.height;
-        info->Format = image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        info->ImageFileFormat = FileFormat(kind);
-    }
+    if (info)
+        *info = ImageInfo(image, kind);
     // The image keeps its own size: every texture the game ships is a power
     // of two, and GL takes any size.
     return CreateFromImage(device, image, mipLevels, usage, format, pool, colourKey, texture);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/d3d8/Device8.h"
+#include "platform/d3d8/MatrixOps.h"
 #include "platform/d3d8/FvfLayout.h"
 #include "platform/d3d8/Texture8.h"
 
@@ -15,14 +16,6 @@ namespace d3d8 {
 
 namespace {
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
 
 // Right-multiplying by S negates the third column.
 D3DMATRIX FlipZColumn(D3DMATRIX m)

@@ -4,6 +4,7 @@
 
 #include "platform/d3d8/Buffers8.h"
 #include "platform/d3d8/Device8.h"
+#include "platform/d3d8/MatrixOps.h"
 #include "platform/d3d8/Texture8.h"
 
 namespace d3d8 {
@@ -39,14 +40,6 @@ bool IsRenderState(DWORD state)
 
 bool IsStageState(DWORD type) { return type >= D3DTSS_COLOROP && type < D3DTSS_COUNT && type != 12; }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
 
 // The light Direct3D makes when an index that was never set is enabled.
 D3DLIGHT8 DefaultLight()
