@@ -136,6 +136,11 @@ void NxActor::shapesChanged()
         compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
     b.body->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    // Without response the actor still meets others and reports it, but nothing is pushed.
+    int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (m_actorFlags & NX_AF_DISABLE_RESPONSE)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.body->setCollisionFlags(flags);
 
     world.addRigidBody(b.body.get());
     b.inWorld = true;

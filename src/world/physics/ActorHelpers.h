@@ -59,5 +59,17 @@ NxActor* PickActorUnderMouse();
 CGrObject* FindBrickBySide(int side);
 // The plain brick nearest to x (the bat's x when there is a bat).
 CGrObject* FindBrickNearestX(NxReal x);
+// What the track manager tells of one object it moved.
+struct TrackItemMotion {
+    NxActor* actor = nullptr;
+    NxVec3 position;
+    NxVec3 direction;
+    NxVec3 up;
+    bool atEnd = false; // the item's track target reports its end flag
+};
+// The track manager's per-object callback: a riding object gets its pose
+// posted, and at the end of the track its OnTrackEnd and the untrack command;
+// a homing rocket at the end is removed. Always true.
+bool OnTrackObjectMoved(const TrackItemMotion& item);
 // The blast callback of the debris manager: posts a smooth-impulse force.
 void OnBlastPush(NxActor* actor, const NxVec3& position, const NxVec3& force);

@@ -41,6 +41,12 @@ struct PhysicsObjectHooks {
     void (*markOnTrack)(CGrObject* object) = nullptr;
     // The object's world matrix (16 floats, row-vector convention) is written.
     void (*setWorldMatrix)(CGrObject* object, const float matrix[16]) = nullptr;
+    // OrientFromAxisCode with the object's objDir: the rotation that turns the
+    // object along a track's direction and up vector.
+    void (*orientAlong)(CGrObject* object, const NxVec3& direction, const NxVec3& up, NxMat33& out) = nullptr;
+    // CGrObject::OnTrackEnd, and the bullet type of a bullet (-1 for other objects).
+    void (*onTrackEnd)(CGrObject* object) = nullptr;
+    std::int32_t (*bulletType)(CGrObject* object) = nullptr;
 };
 
 struct PhysicsWorldHooks {
@@ -49,6 +55,9 @@ struct PhysicsWorldHooks {
     void (*postTeleport)(NxActor* actor) = nullptr;
     void (*postReleaseJoint)(NxJoint* joint) = nullptr;
     void (*postForceAtPosition)(NxActor* actor, const NxVec3& force, const NxVec3& position, NxU32 forceMode) = nullptr;
+    // g_commandQueue posts of the set-pose and untrack commands of a track rider.
+    void (*postSetPose)(NxActor* actor, const NxMat34& pose) = nullptr;
+    void (*postUntrack)(NxActor* actor) = nullptr;
     // kxTrackManager::DetachObject and kxParticleManagerDX::DetachOwner.
     void (*detachFromTracks)(NxActor* actor) = nullptr;
     void (*detachParticles)(NxActor* actor) = nullptr;

@@ -7,8 +7,16 @@ hfTriggerReport g_hfTriggerReport;
 
 namespace {
 
-// The powerful ball's flag bit among the object flags.
-constexpr std::uint32_t GOF_POWERFUL = 0x1;
+// The object type codes and the flag the trigger rules test.
+constexpr std::int32_t OBJECT_TYPE_BOARD = 1;
+constexpr std::int32_t OBJECT_TYPE_BALL = 3;
+constexpr std::int32_t OBJECT_TYPE_BULLET = 9;
+constexpr std::int32_t OBJECT_TYPE_TELEPORT_SOURCE = 15;
+constexpr std::int32_t OBJECT_TYPE_METALL = 24;
+constexpr std::int32_t OBJECT_TYPE_DYNAMITE = 25;
+constexpr std::int32_t OBJECT_TYPE_KOMETA = 29;
+constexpr std::int32_t OBJECT_TYPE_ULA = 35;
+constexpr std::uint32_t POWERFUL_BALL_FLAG = 0x8000; // GOF_POWERFUL
 
 std::int32_t typeOf(CGrObject* object)
 {
@@ -22,7 +30,7 @@ bool isBrick(CGrObject* object)
 
 bool isPowerful(CGrObject* object)
 {
-    return g_physicsObjectHooks.objectFlags && (g_physicsObjectHooks.objectFlags(object) & GOF_POWERFUL) != 0;
+    return g_physicsObjectHooks.objectFlags && (g_physicsObjectHooks.objectFlags(object) & POWERFUL_BALL_FLAG) != 0;
 }
 
 void call(void (*fn)(CGrObject*), CGrObject* object)

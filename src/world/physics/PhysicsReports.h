@@ -20,13 +20,3 @@ public:
 
 extern hfContactReport g_hfContactReport;
 extern hfTriggerReport g_hfTriggerReport;
-
-// Object type codes and flags the trigger rules test.
-constexpr std::int32_t OBJECT_TYPE_BOARD = 1;
-constexpr std::int32_t OBJECT_TYPE_BALL = 3;
-constexpr std::int32_t OBJECT_TYPE_BULLET = 9;
-constexpr std::int32_t OBJECT_TYPE_TELEPORT_SOURCE = 15;
-constexpr std::int32_t OBJECT_TYPE_METALL = 24;
-constexpr std::int32_t OBJECT_TYPE_DYNAMITE = 25;
-constexpr std::int32_t OBJECT_TYPE_KOMETA = 29;
-constexpr std::int32_t OBJECT_TYPE_ULA = 35;

@@ -277,3 +277,15 @@ TEST_F(SceneTest, OverlapSphereFindsShapesInSceneOrder)
                                    0xffffffff, nullptr, true);
     EXPECT_EQ(n, 1u);
 }
+
+TEST_F(SceneTest, ActorWithoutResponseReportsButDoesNotBlock)
+{
+    NxActor* floor = Box(NxVec3(0, 0, 0), NxVec3(5, 0.5f, 5), false);
+    NxActor* ghost = Ball(NxVec3(0, 1.2f, 0), 0.5f);
+    ghost->raiseActorFlag(NX_AF_DISABLE_RESPONSE);
+    scene->setActorPairFlags(*floor, *ghost, NX_NOTIFY_ON_START_TOUCH);
+    Step(60);
+    EXPECT_LT(ghost->getGlobalPosition().y, 0);
+    ASSERT_FALSE(contacts.log.empty());
+    EXPECT_EQ(contacts.log[0].events, NxU32(NX_NOTIFY_ON_START_TOUCH));
+}

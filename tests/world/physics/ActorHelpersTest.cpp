@@ -174,3 +174,32 @@ TEST_F(WorldTest, SetActorCollisionGroupSetsEveryShape)
     EXPECT_EQ(a.primary->getGroup(), 11);
     EXPECT_EQ(a.primary->getShapes()[0]->getGroup(), 11);
 }
+
+TEST_F(WorldTest, TrackRiderGetsItsPoseAndItsEnd)
+{
+    CGrObject& rider = Object("rider", 4, NxVec3(0, 0, 0), true, 2, 0.3f);
+    CGrObject& rocket = Object("rocket", 9, NxVec3(3, 0, 0), true, 8, 0.3f);
+    static std::vector<NxMat34> poses;
+    static std::vector<NxActor*> untracked;
+    poses.clear();
+    untracked.clear();
+    g_physicsWorldHooks.postSetPose = [](NxActor*, const NxMat34& pose) { poses.push_back(pose); };
+    g_physicsWorldHooks.postUntrack = [](NxActor* a) { untracked.push_back(a); };
+    g_physicsObjectHooks.onTrackEnd = [](CGrObject* o) { o->flags &= ~1u; };
+    g_physicsObjectHooks.bulletType = [](CGrObject* o) { return o->type == 9 ? 5 : -1; };
+    TrackItemMotion item;
+    item.actor = rider.primary;
+    item.position = NxVec3(1, 2, 3);
+    EXPECT_TRUE(OnTrackObjectMoved(item)); // not riding: nothing
+    EXPECT_TRUE(poses.empty());
+    rider.flags = 1;
+    item.atEnd = true;
+    OnTrackObjectMoved(item);
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0].t, NxVec3(1, 2, 3));
+    EXPECT_EQ(untracked, std::vector<NxActor*>{rider.primary});
+    EXPECT_EQ(rider.flags, 0u);
+    item.actor = rocket.primary;
+    OnTrackObjectMoved(item);
+    EXPECT_EQ(log.back(), "remove rocket");
+}

@@ -40,8 +40,8 @@ TEST_P(TriggerRuleTest, EntryRunsTheRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TriggerRuleTest,
-    ::testing::Values(RuleCase{"PowerfulBallKillsBrick", 3, 1, 4, true, {"killnow O"}, false},
-                      RuleCase{"OrdinaryBallOnlyCollides", 3, 0, 4, true, {}, false},
+    ::testing::Values(RuleCase{"PowerfulBallKillsBrick", 3, 0x8000, 4, true, {"killnow O"}, false},
+                      RuleCase{"OrdinaryBallOnlyCollides", 3, 0x7fff, 4, true, {}, false},
                       RuleCase{"UlaKillsBrick", 35, 0, 4, true, {"killnow O"}, false},
                       RuleCase{"BallSetsOffDynamite", 3, 0, 25, false, {"die O"}, false},
                       RuleCase{"BulletKillsBrick", 9, 0, 4, true, {"killnow O"}, false},
