@@ -124,6 +124,27 @@ Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;
     EXPECT_EQ(mesh->materials[1], FindToken("Default"));
 }
 
+TEST_F(ModelTest, HeadersAndUnknownObjectsAreSkipped)
+{
+    const char* text = R"(xof 0303txt 0032
+Header { 1; 0; 1; }
+Frame A {
+  Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;
+    XSkinMeshHeader { 1; 1; 1; }
+    VertexDuplicationIndices { 3; 3; 0, 1, 2; }
+    MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }
+  SomethingElse S { 1; 2; 3; }
+}
+)";
+    CSkinMesh model;
+    ASSERT_EQ(LoadText(model, text), S_OK);
+    ASSERT_NE(model.root.Find("A"), nullptr);
+    auto* mesh = static_cast<CMeshNode*>(model.root.Find("A")->meshes.FirstChild());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->subsetCount, 1u);
+    EXPECT_EQ(model.root.Find("A")->FirstChild(), nullptr);
+}
+
 TEST_F(ModelTest, BadFilesFailTheModel)
 {
     CSkinMesh model;
