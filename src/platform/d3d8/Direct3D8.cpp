@@ -86,7 +86,9 @@ bool IsDisplayFormat(D3DFORMAT format)
 }
 
 Direct3D8::Direct3D8() = default;
-Direct3D8::~Direct3D8() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// The video system stays up for the rest of the process: the window layer
+// shares it, and starting it again and again is slow and, under X, fragile.
+Direct3D8::~Direct3D8() = default;
 
 ULONG Direct3D8::Release()
 {
