@@ -273,6 +273,8 @@ void NxJoint::rebuild()
         break; // driven by the layer
     }
     if (b.constraint) {
+        // Joints get more solver passes than contacts, so chains and swings stay tight.
+        b.constraint->setOverrideNumSolverIterations(30);
         b.constraint->setJointFeedback(&b.feedback);
         b.constraint->enableFeedback(true);
         world.addConstraint(b.constraint.get(), !(d.jointFlags & NX_JF_COLLISION_ENABLED));

@@ -47,7 +47,7 @@ TEST_F(SceneTest, SphericalJointSwingsAboutTheAnchor)
     ASSERT_NE(scene->createJoint(desc), nullptr);
     for (int i = 0; i < 60; ++i) {
         Step(1);
-        ASSERT_NEAR(bob->getGlobalPosition().distance(NxVec3(0, 5, 0)), 2, 0.08f) << "step " << i;
+        ASSERT_NEAR(bob->getGlobalPosition().distance(NxVec3(0, 5, 0)), 2, 0.03f) << "step " << i;
     }
     EXPECT_LT(bob->getGlobalPosition().y, 4.5f);
 }
