@@ -1,9 +1,9 @@
 #pragma once
-// Calls from start-up, the main loop and the window procedure into the
-// device, sound, physics and world subsystems whose code is not wired in
-// yet. Each seam is named after the call it stands for; its body does the
-// least it can (nothing, or a failure where a result is needed) until it is
-// pointed at the real subsystem.
+// Calls from start-up, the main loop and the window procedure into parts of
+// the game that do not exist yet: the frame passes, the rules of play, the
+// debris, the bat and the track-object callback. Each seam is named after the
+// call it stands for and does the least it can until it is pointed at the
+// real code (the frame is a cleared screen, so the window shows the steps).
 #include "platform/base/WinTypes.h"
 
 namespace seam {
