@@ -102,10 +102,13 @@ HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
         glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
         glDisable(GL_COLOR_SUM);
     }
+    // Every stage past the first disabled one loses its coordinate array too:
+    // GL reads each enabled array, and an old pointer may be gone.
+    bool active = true;
     for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
         gl.ClientActiveTexture(GL_TEXTURE0 + stage);
         const UINT set = m_tss[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-        const bool active = m_tss[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
+        active = active && m_tss[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
         if (active && set < layout.texCount) {
             glTexCoordPointer(GLint(layout.texSize[set]), GL_FLOAT, GLsizei(stride), base + layout.texOffset[set]);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -114,8 +117,6 @@ HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
             if (active)
                 gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
         }
-        if (!active)
-            break;
     }
 
     if (indices)

@@ -95,3 +95,30 @@ TEST_F(DeviceTest, PointFilteringKeepsTexelsApart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceTest, SecondStageModulatesTheFirst)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    IDirect3DTexture8* first = SolidTexture(D3DCOLOR_XRGB(128, 255, 255));
+    IDirect3DTexture8* second = SolidTexture(D3DCOLOR_XRGB(255, 128, 0));
+    device->SetTexture(0, first);
+    device->SetTexture(1, second);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    DrawScreenRect(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(Near(At(Read(), 32, 32), {128, 128, 0}));
+    // Switching stage 1 off again leaves stage 0 alone in charge.
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    DrawScreenRect(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(Near(At(Read(), 32, 32), {128, 255, 255}));
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    first->Release();
+    second->Release();
+}
+
+} // namespace
