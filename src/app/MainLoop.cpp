@@ -277,3 +277,26 @@ int RunMainLoop()
             Sleep(1);
     }
 }
+
+bool RunIntroLoop(int& exitCode)
+{
+    DWORD lastFrame = timeGetTime();
+    bool quit = false;
+    for (;;) {
+        if (PumpMessage(quit, exitCode)) {
+            if (quit)
+                return false;
+            continue;
+        }
+        if (!HasAppFlag(AppFlag::Active)) {
+            WaitMessage();
+            continue;
+        }
+        const DWORD now = timeGetTime();
+        const DWORD elapsed = now - lastFrame;
+        if (elapsed != 0)
+            lastFrame = now;
+        if (RunIntroFrame(elapsed) != 0)
+            return true;
+    }
+}

@@ -42,6 +42,10 @@ bool RunLoopPass();
 // Takes one waiting message: the quit message sets quit and its exit code,
 // any other is translated and dispatched. False when none was waiting.
 bool PumpMessage(bool& quit, int& exitCode);
+// The intro: messages, and intro frames while the window is active, until
+// the intro is over (true) or the quit message came (false, with its code:
+// the window was closed, and the game ends).
+bool RunIntroLoop(int& exitCode);
 // Runs the loop until the quit message; returns its exit code.
 int RunMainLoop();
 

@@ -109,31 +109,6 @@ float ScreenAspect()
     return g_screenAspect;
 }
 
-// The intro loop: messages first, then intro frames while the window is
-// active. A quit message (the window was closed) ends it and start-up.
-bool RunIntro(int& exitCode)
-{
-    DWORD lastFrame = timeGetTime();
-    bool quit = false;
-    for (;;) {
-        if (PumpMessage(quit, exitCode)) {
-            if (quit)
-                return false;
-            continue;
-        }
-        if (!HasAppFlag(AppFlag::Active)) {
-            WaitMessage();
-            continue;
-        }
-        const DWORD now = timeGetTime();
-        const DWORD elapsed = now - lastFrame;
-        if (elapsed != 0)
-            lastFrame = now;
-        if (RunIntroFrame(elapsed) != 0)
-            return true;
-    }
-}
-
 void LoadEverything()
 {
     SetLoadingProgress(0.0f);
@@ -368,7 +343,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     Log("start intro\n");
 
     int exitCode = 0;
-    bool goOn = RunIntro(exitCode);
+    bool goOn = RunIntroLoop(exitCode);
     if (goOn) {
         g_soundManager.StopMusic();
         Log("end intro\n");

@@ -58,3 +58,23 @@ TEST_F(MainWindowLife, ACloseRequestFromASignalEndsTheLoopToo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowLife, ClosingTheWindowDuringTheIntroEndsIt)
+{
+    SetAppFlag(AppFlag::Active, true);
+    PostMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+    int exitCode = -1;
+    EXPECT_FALSE(RunIntroLoop(exitCode));
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(MainWindowLife, TheIntroEndsWhenTheFormsHaveNoIntroToPlay)
+{
+    SetAppFlag(AppFlag::Active, true);
+    int exitCode = -1;
+    EXPECT_TRUE(RunIntroLoop(exitCode));
+}
+
+} // namespace
