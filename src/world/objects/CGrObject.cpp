@@ -39,8 +39,8 @@ CGrObject::~CGrObject()
     particles = nullptr;
     if (loopChannel)
         BASS_ChannelStop(loopChannel);
-    if (actor && actor->userData == this)
-        actor->userData = nullptr;
+    // The actor is not touched: it may be gone already, and a user data left
+    // pointing here no longer passes FromUserData.
 }
 
 CGrObject* CGrObject::FromUserData(void* userData)
