@@ -134,6 +134,15 @@ public:
     virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) = 0;
+
+    // The device's own cursor image: the game keeps it hidden and draws its
+    // cursor as an interface form, so there is never one to show. Returns
+    // whether it was visible before.
+    virtual BOOL ShowCursor(BOOL show)
+    {
+        (void)show;
+        return FALSE;
+    }
 };
 
 class IDirect3D8 : public IDirect3DUnknown8 {
