@@ -238,6 +238,12 @@ void PreloadModels()
     g_skinMeshManager.Preload(Device());
 }
 
+void HideDeviceCursor()
+{
+    if (IDirect3DDevice8* device = Device())
+        device->ShowCursor(FALSE);
+}
+
 void CameraOrbit(float x, float y, float z)
 {
     g_camera.Control(kCameraOrbitEye, kxVector3(x, y, z));

@@ -44,6 +44,8 @@ void SetParticleFolder(const std::string& dataFolder);
 void GiveDeviceToParticles();
 void ClearParticles();
 void PreloadModels();
+// The device's own cursor off (the forms draw theirs).
+void HideDeviceCursor();
 // Camera orbit about the look-at point (menus) or turn (play).
 void CameraOrbit(float x, float y, float z);
 void CameraTurn(float x, float y, float z);

@@ -112,6 +112,7 @@ float ScreenAspect()
 void LoadEverything()
 {
     SetLoadingProgress(0.0f);
+    gfx::HideDeviceCursor();
     g_formManager.SetKeepSystemCursor(false);
     g_formManager.SetCursor("Cursors\\Default");
     InitMenuForms();
