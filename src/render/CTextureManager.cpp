@@ -51,6 +51,9 @@ IDirect3DTexture8* CTextureManager::Load(const char* name, bool managed, UINT mi
     if (!device || !name || !*name)
         return nullptr;
     const std::string lower = ToLowerCase(name);
+    // Texture names come from data files: none may reach outside the data.
+    if (!qvx::IsSafeRelativePath(lower))
+        return nullptr;
     // Missing names are remembered so a mesh asking every frame does not
     // search the disk and the archive every frame.
     const std::string missingKey = lower + (managed ? "|m" : "|d");

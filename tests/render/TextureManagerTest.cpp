@@ -127,6 +127,15 @@ TEST_F(TextureCaches, DdsIsFoundAfterThePngAttemptFails)
     EXPECT_EQ(FirstPixel(texture), 0xFF102030u);
 }
 
+TEST_F(TextureCaches, NamesNeverLeaveTheData)
+{
+    qvxtest::WriteFile(dir / "outside.png", rendertest::SolidPng(0xFF000000));
+    Loose("inside.png", 0xFF000000);
+    EXPECT_EQ(manager.GetTexture("../../outside", true, 1, false), nullptr);
+    EXPECT_EQ(manager.GetTexture((dir / "outside.png").string().c_str(), true, 1, false), nullptr);
+    EXPECT_NE(manager.GetTexture("inside", true, 1, false), nullptr);
+}
+
 TEST_F(TextureCaches, ReleaseCountsDownAndErasesAtZero)
 {
     Loose("s.png", 0xFF000000);
