@@ -98,7 +98,7 @@ void Frame(benchmark::State& state)
     material.Diffuse = material.Ambient = {1, 1, 1, 1};
 
     unsigned frames = 0;
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF7F7F7F, 1.0f, 0);
         device->BeginScene();
         device->SetTransform(D3DTS_PROJECTION, &projection);
@@ -146,6 +146,12 @@ void Frame(benchmark::State& state)
         device->Present(nullptr, nullptr, nullptr, nullptr);
         // Wait for the rasteriser so each frame is measured whole.
         d3d8test::ReadDepth(device, 0, 0);
+    };
+    // The first frames build the renderer's shader variants: not part of a frame's cost.
+    for (int i = 0; i < 3; ++i)
+        drawFrame();
+    for (auto _ : state) {
+        drawFrame();
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);

@@ -62,18 +62,23 @@ HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
     const BYTE* base = vertices;
     if (layout.pretransformed) {
         // GL divides by w after the projection: send (x, y, z, 1) / rhw so
-        // textures and colours interpolate with perspective as on the platform.
-        m_scratch.resize(std::size_t(vertexCount) * 4);
+        // textures and colours interpolate with perspective as on the
+        // platform. The copy keeps the vertex layout, so every attribute
+        // still comes from one interleaved array.
+        const std::size_t bytes = std::size_t(vertexCount) * stride;
+        m_scratch.resize((bytes + sizeof(float) - 1) / sizeof(float));
+        auto* copy = reinterpret_cast<BYTE*>(m_scratch.data());
+        std::memcpy(copy, vertices, bytes);
         for (UINT i = 0; i < vertexCount; ++i) {
             float v[4];
-            std::memcpy(v, base + std::size_t(i) * stride, sizeof v);
+            BYTE* at = copy + std::size_t(i) * stride;
+            std::memcpy(v, at, sizeof v);
             const float w = (v[3] > 0.0f && std::isfinite(v[3])) ? 1.0f / v[3] : 1.0f;
-            m_scratch[i * 4 + 0] = v[0] * w;
-            m_scratch[i * 4 + 1] = v[1] * w;
-            m_scratch[i * 4 + 2] = v[2] * w;
-            m_scratch[i * 4 + 3] = w;
+            const float clip[4] = {v[0] * w, v[1] * w, v[2] * w, w};
+            std::memcpy(at, clip, sizeof clip);
         }
-        glVertexPointer(4, GL_FLOAT, 0, m_scratch.data());
+        base = copy;
+        glVertexPointer(4, GL_FLOAT, GLsizei(stride), base);
     } else {
         glVertexPointer(3, GL_FLOAT, GLsizei(stride), base);
     }
