@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -363,10 +364,16 @@ HRESULT Device8::Reset(D3DPRESENT_PARAMETERS* params)
         return D3DERR_DEVICELOST;
     if (params->EnableAutoDepthStencil && !IsDepthFormat(params->AutoDepthStencilFormat))
         return D3DERR_INVALIDCALL;
-    if (LiveDefaultPoolObjects() != 0) {
-        m_lost = true; // as on the platform: a refused reset leaves the device waiting for one
+    if (const unsigned live = LiveDefaultPoolObjects(); live != 0) {
+        // As on the platform: a refused reset leaves the device waiting for one.
+        // Said once per count, since the game retries every frame.
+        if (live != m_refusedWith)
+            std::fprintf(stderr, "device reset refused: %u default-pool objects are still held\n", live);
+        m_refusedWith = live;
+        m_lost = true;
         return D3DERR_INVALIDCALL;
     }
+    m_refusedWith = 0;
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
     const D3DPRESENT_PARAMETERS previous = m_params;

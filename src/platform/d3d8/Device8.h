@@ -149,6 +149,7 @@ private:
     bool m_forcedLost = false;
     bool m_lost = false;
     bool m_inScene = false;
+    unsigned m_refusedWith = 0;
 
     // Shadowed Direct3D state.
     std::array<DWORD, D3DRS_COUNT> m_rs{};
