@@ -228,3 +228,52 @@ TEST_F(Geometry, IndexedDrawFromBuffersWithABaseVertex)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Geometry, PointLightFadesWithDistanceAsDirect3DAttenuates)
+{
+    D3DLIGHT8 light;
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Position = {0, 0, 0};
+    light.Range = 100.0f;
+    light.Attenuation0 = 1.0f;
+    light.Attenuation1 = 0.5f;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL8 material;
+    material.Diffuse = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    DrawLitQuad();
+    // Per vertex: distance sqrt(6), N.L = 2 / sqrt(6), attenuation 1 / (1 + 0.5 sqrt(6)).
+    const float d = std::sqrt(6.0f);
+    const int expected = int(255.0f * (2.0f / d) / (1.0f + 0.5f * d) + 0.5f);
+    EXPECT_TRUE(Near(At(Read(), 32, 32), {expected, expected, expected}, 3));
+}
+
+TEST_F(Geometry, SpecularOnlyWhileEnabled)
+{
+    D3DLIGHT8 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {0.25f, 0.25f, 0.25f, 1};
+    light.Specular = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL8 material;
+    material.Diffuse = {1, 1, 1, 1};
+    material.Specular = {1, 1, 1, 1};
+    material.Power = 4.0f;
+    device->SetMaterial(&material);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    DrawLitQuad();
+    const int without = At(Read(), 32, 32)[0];
+    EXPECT_NEAR(without, 64, 3);
+    device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    DrawLitQuad();
+    EXPECT_GT(At(Read(), 32, 32)[0], without + 60);
+}
+
+} // namespace
