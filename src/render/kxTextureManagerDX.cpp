@@ -39,7 +39,25 @@ kxTextureManagerDX::kxTextureManagerDX()
     flags.SetBit(Managed, true);
 }
 
-kxTextureManagerDX::~kxTextureManagerDX() { Clear(true); }
+kxTextureManagerDX::~kxTextureManagerDX()
+{
+    // At exit the game cache behind the release callback may already be gone
+    // (globals of other files end in any order): only the default callback,
+    // which owns nothing outside, is still called. Shutdown proper runs Clear first.
+    for (auto& [key, texture] : textures) {
+        (void)key;
+        if (!texture)
+            continue;
+        texture->Release();
+        if (releaseCallback == ReleaseTextureRef)
+            ReleaseTextureRef(texture, releaseUser); // the loader's reference, held by nobody else
+    }
+    for (auto& [key, mask] : masks) {
+        (void)key;
+        if (mask)
+            mask->Release();
+    }
+}
 
 void kxTextureManagerDX::SetLoadCallback(kxTextureLoadCallback callback, void* user)
 {
