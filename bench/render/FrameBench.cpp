@@ -145,7 +145,7 @@ void Frame(benchmark::State& state)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         // Wait for the rasteriser so each frame is measured whole.
-        d3d8test::ReadDepth(device, 0, 0);
+        d3d8test::Finish(device);
     };
     // The first frames build the renderer's shader variants: not part of a frame's cost.
     for (int i = 0; i < 3; ++i)

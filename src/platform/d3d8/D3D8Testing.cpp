@@ -26,6 +26,12 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y)
     return device ? d3d8::AsDevice8(device)->ReadStencil(x, y) : 0;
 }
 
+void Finish(IDirect3DDevice8* device)
+{
+    if (device && d3d8::AsDevice8(device)->MakeCurrent())
+        glFinish();
+}
+
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device)
 {
     return device ? d3d8::AsDevice8(device)->LiveDefaultPoolObjects() : 0;

@@ -36,6 +36,9 @@ bool ReadBackBuffer(IDirect3DDevice8* device, Image& image);
 float ReadDepth(IDirect3DDevice8* device, unsigned x, unsigned y);
 unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y);
 
+// Waits until every draw so far has reached the back buffer (benchmarks).
+void Finish(IDirect3DDevice8* device);
+
 // Default-pool objects still alive on the device (Reset refuses while any are).
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device);
 

@@ -565,6 +565,14 @@ HRESULT Device8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     }
     m_dirtyRenderStates = true; // the masks above are the render states' to set again
     const GLint bbh = GLint(m_params.BackBufferHeight);
+    const bool wholeTarget = count == 0 && m_viewport.X == 0 && m_viewport.Y == 0 &&
+                             m_viewport.Width == m_params.BackBufferWidth &&
+                             m_viewport.Height == m_params.BackBufferHeight;
+    if (wholeTarget) {
+        // The renderer clears a whole target far faster than a scissored part.
+        glClear(mask);
+        return D3D_OK;
+    }
     glEnable(GL_SCISSOR_TEST);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max<LONG>(x1, LONG(m_viewport.X));
