@@ -299,7 +299,8 @@ void Device8::SetDefaultStates()
     m_pixelShader = 0;
     m_baseVertex = 0;
     m_streamStride = 0;
-    m_dirtyRenderStates = m_dirtyLights = m_dirtyStages = true;
+    m_dirtyRenderStates = m_dirtyLights = m_dirtyStages = m_dirtyTransforms = true;
+    m_arraysValid = false;
     m_lastFvf = 0xFFFFFFFF;
 }
 

@@ -126,6 +126,8 @@ private:
     void ApplyMaterial(const FvfLayout& layout);
     void ApplyStages(const FvfLayout& layout);
     void ApplySampler(DWORD stage);
+    struct ArrayKey;
+    void SetArrays(const FvfLayout& layout, const ArrayKey& key);
     HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT stride,
                          UINT vertexCount, UINT firstVertex, const void* indices, D3DFORMAT indexFormat);
 
@@ -172,6 +174,22 @@ private:
     bool m_dirtyRenderStates = true;
     bool m_dirtyLights = true;
     bool m_dirtyStages = true;
+    bool m_dirtyTransforms = true;
+    // The vertex arrays GL was last given; the same layout from the same memory is not given again.
+    struct ArrayKey {
+        const void* base = nullptr;
+        UINT stride = 0;
+        DWORD fvf = 0;
+        DWORD texCoordSets = 0; // per stage: 4 bits of set index, 0xF when off
+        bool colourSum = false;
+        bool operator==(const ArrayKey& o) const
+        {
+            return base == o.base && stride == o.stride && fvf == o.fvf && texCoordSets == o.texCoordSets &&
+                   colourSum == o.colourSum;
+        }
+    };
+    ArrayKey m_arrays;
+    bool m_arraysValid = false;
     bool m_lastPretransformed = false;
     DWORD m_lastFvf = 0xFFFFFFFF;
     std::array<bool, D3DMAXTEXTURESTAGES> m_dirtySamplers{};

@@ -495,15 +495,19 @@ void Device8::ApplyForDraw(const FvfLayout& layout)
     if (m_dirtyStages || dirtySampler)
         ApplyStages(layout);
     else {
-        // Textures written since the last draw upload on bind.
+        // Textures written since the last draw upload on bind; the others are bound already.
         for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES && m_tss[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
-            if (m_textures[stage]) {
+            if (m_textures[stage] && m_textures[stage]->NeedsUpload()) {
                 gl.ActiveTexture(GL_TEXTURE0 + stage);
                 m_textures[stage]->Bind();
             }
         }
     }
-    ApplyTransforms(pretransformed);
+    if (m_dirtyTransforms || m_dirtyLights || pretransformed != m_lastPretransformed) {
+        ApplyTransforms(pretransformed);
+        // Lights and planes reach GL only with a transformed draw.
+        m_dirtyTransforms = false;
+    }
     if (!pretransformed && m_rs[D3DRS_LIGHTING])
         ApplyMaterial(layout);
     m_lastPretransformed = pretransformed;

@@ -44,6 +44,50 @@ bool MaxIndex(const void* indices, UINT count, UINT& highest)
 
 } // namespace
 
+void Device8::SetArrays(const FvfLayout& layout, const ArrayKey& key)
+{
+    const BYTE* base = static_cast<const BYTE*>(key.base);
+    const GLsizei stride = GLsizei(key.stride);
+    glVertexPointer(layout.pretransformed ? 4 : 3, GL_FLOAT, stride, base);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (layout.normal >= 0 && !layout.pretransformed) {
+        glNormalPointer(GL_FLOAT, stride, base + layout.normal);
+        glEnableClientState(GL_NORMAL_ARRAY);
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 0.0f, 0.0f);
+    }
+    if (layout.diffuse >= 0) {
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + layout.diffuse);
+        glEnableClientState(GL_COLOR_ARRAY);
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (key.colourSum) {
+        gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + layout.specular);
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glEnable(GL_COLOR_SUM);
+    } else {
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glDisable(GL_COLOR_SUM);
+    }
+    // Every stage past the first disabled one loses its coordinate array too:
+    // GL reads each enabled array, and an old pointer may be gone.
+    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
+        gl.ClientActiveTexture(GL_TEXTURE0 + stage);
+        const DWORD code = (key.texCoordSets >> (4 * stage)) & 0xF;
+        if (code < 0xE) {
+            glTexCoordPointer(GLint(layout.texSize[code]), GL_FLOAT, stride, base + layout.texOffset[code]);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            if (code == 0xE)
+                gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+}
+
 HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT stride,
                               UINT vertexCount, UINT firstVertex, const void* indices, D3DFORMAT indexFormat)
 {
@@ -78,50 +122,27 @@ HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
             std::memcpy(at, clip, sizeof clip);
         }
         base = copy;
-        glVertexPointer(4, GL_FLOAT, GLsizei(stride), base);
-    } else {
-        glVertexPointer(3, GL_FLOAT, GLsizei(stride), base);
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    if (layout.normal >= 0 && !layout.pretransformed) {
-        glNormalPointer(GL_FLOAT, GLsizei(stride), base + layout.normal);
-        glEnableClientState(GL_NORMAL_ARRAY);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 0.0f, 0.0f);
-    }
-    if (layout.diffuse >= 0) {
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.diffuse);
-        glEnableClientState(GL_COLOR_ARRAY);
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
     const bool colourSum = layout.specular >= 0 && m_rs[D3DRS_SPECULARENABLE] &&
                            (layout.pretransformed || !m_rs[D3DRS_LIGHTING]);
-    if (colourSum) {
-        gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + layout.specular);
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glEnable(GL_COLOR_SUM);
-    } else {
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glDisable(GL_COLOR_SUM);
-    }
-    // Every stage past the first disabled one loses its coordinate array too:
-    // GL reads each enabled array, and an old pointer may be gone.
+    ArrayKey key;
+    key.base = base;
+    key.stride = stride;
+    key.fvf = m_fvf;
+    key.colourSum = colourSum;
     bool active = true;
     for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
-        gl.ClientActiveTexture(GL_TEXTURE0 + stage);
         const UINT set = m_tss[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
         active = active && m_tss[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
-        if (active && set < layout.texCount) {
-            glTexCoordPointer(GLint(layout.texSize[set]), GL_FLOAT, GLsizei(stride), base + layout.texOffset[set]);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            if (active)
-                gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
-        }
+        const DWORD code = !active ? 0xF : set < layout.texCount ? set : 0xE;
+        key.texCoordSets |= code << (4 * stage);
+    }
+    // Interface passes draw many small batches from the same memory: GL is
+    // told about the arrays only when they change.
+    if (!m_arraysValid || !(key == m_arrays)) {
+        SetArrays(layout, key);
+        m_arrays = key;
+        m_arraysValid = true;
     }
 
     if (indices)

@@ -143,13 +143,16 @@ HRESULT Device8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matr
     switch (state) {
     case D3DTS_WORLD:
         m_world = *matrix;
+        m_dirtyTransforms = true;
         break;
     case D3DTS_VIEW:
         m_view = *matrix;
+        m_dirtyTransforms = true;
         m_dirtyLights = true; // lights and planes are world-space: they follow the view
         break;
     case D3DTS_PROJECTION:
         m_projection = *matrix;
+        m_dirtyTransforms = true;
         break;
     default:
         if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
@@ -200,6 +203,7 @@ HRESULT Device8::SetViewport(const D3DVIEWPORT8* viewport)
         viewport->Y + viewport->Height > m_params.BackBufferHeight)
         return D3DERR_INVALIDCALL;
     m_viewport = *viewport;
+    m_dirtyTransforms = true;
     return D3D_OK;
 }
 

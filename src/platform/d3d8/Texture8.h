@@ -33,6 +33,8 @@ public:
     D3DFORMAT Format() const { return m_format; }
     TextureLevel& Level(UINT level) { return m_levels[level]; }
     void MarkDirty() { m_dirty = true; }
+    // Written since GL last had it (or never uploaded).
+    bool NeedsUpload() const { return m_dirty || !m_name; }
     // Binds the GL texture to the active unit, uploading first when written.
     void Bind();
 
