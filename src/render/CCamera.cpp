@@ -1,11 +1,12 @@
 #include "render/CCamera.h"
+#include "foundation/GlobalOrder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "render/RenderHooks.h"
 
-CCamera g_camera;
+CCamera g_camera QVX_GLOBAL_ORDER(Camera);
 
 namespace {
 

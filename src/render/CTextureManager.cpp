@@ -1,4 +1,5 @@
 #include "render/CTextureManager.h"
+#include "foundation/GlobalOrder.h"
 
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include "platform/d3d8/D3DX8Texture.h"
 #include "platform/runtime/FileSystem.h"
 
-CTextureManager g_textureManager;
+CTextureManager g_textureManager QVX_GLOBAL_ORDER(TextureManager);
 
 namespace {
 

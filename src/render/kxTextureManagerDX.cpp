@@ -1,4 +1,5 @@
 #include "render/kxTextureManagerDX.h"
+#include "foundation/GlobalOrder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/d3d8/D3DX8Texture.h"
 
-kxTextureManagerDX g_textureManagerDX;
+kxTextureManagerDX g_textureManagerDX QVX_GLOBAL_ORDER(TextureManagerDX);
 
 IDirect3DTexture8* LoadTextureFile(const char* path, IDirect3DDevice8* device, INT mipLevels, bool managed, void*)
 {

@@ -1,10 +1,11 @@
 #include "render/models/CSkinMeshManager.h"
+#include "foundation/GlobalOrder.h"
 
 #include "foundation/CZIPFile.h"
 #include "foundation/StringUtils.h"
 #include "platform/runtime/FileSystem.h"
 
-CSkinMeshManager g_skinMeshManager;
+CSkinMeshManager g_skinMeshManager QVX_GLOBAL_ORDER(SkinMeshManager);
 
 CSkinMesh* CSkinMeshManager::Get(const char* name, IDirect3DDevice8* device)
 {

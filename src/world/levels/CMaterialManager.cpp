@@ -1,4 +1,5 @@
 #include "world/levels/CMaterialManager.h"
+#include "foundation/GlobalOrder.h"
 
 #include "foundation/CXmlCache.h"
 #include "foundation/StringUtils.h"
@@ -7,7 +8,7 @@
 
 #include <tinyxml.h>
 
-CMaterialManager g_materialManager;
+CMaterialManager g_materialManager QVX_GLOBAL_ORDER(MaterialManager);
 
 CMaterialManager::CMaterialManager() = default;
 

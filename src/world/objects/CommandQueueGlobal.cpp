@@ -1,3 +1,4 @@
 #include "world/objects/CCommandQueue.h"
+#include "foundation/GlobalOrder.h"
 
-CCommandQueue g_commandQueue;
+CCommandQueue g_commandQueue QVX_GLOBAL_ORDER(CommandQueue);

@@ -1,10 +1,11 @@
 // The registries of named and selected actors, kept free of released actors.
 #include "world/physics/ActorHelpers.h"
+#include "foundation/GlobalOrder.h"
 
 #include <algorithm>
 
-std::map<std::string, NxActor*> g_namedActors;
-std::vector<NxActor*> g_selectedActors;
+std::map<std::string, NxActor*> g_namedActors QVX_GLOBAL_ORDER(WorldLists);
+std::vector<NxActor*> g_selectedActors QVX_GLOBAL_ORDER(WorldLists);
 
 namespace {
 

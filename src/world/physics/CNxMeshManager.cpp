@@ -1,4 +1,5 @@
 #include "world/physics/CNxMeshManager.h"
+#include "foundation/GlobalOrder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +9,8 @@
 #include "platform/runtime/FileSystem.h"
 #include "world/physics/NxMemoryDualStream.h"
 
-CNxMeshManager g_convexMeshManager;
-CNxMeshManager g_triangleMeshManager;
+CNxMeshManager g_convexMeshManager QVX_GLOBAL_ORDER(MeshCaches);
+CNxMeshManager g_triangleMeshManager QVX_GLOBAL_ORDER(MeshCaches);
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "world/physics/PhysicsReports.h"
+#include "foundation/GlobalOrder.h"
 
 #include "world/physics/PhysicsHooks.h"
 
-hfContactReport g_hfContactReport;
-hfTriggerReport g_hfTriggerReport;
+hfContactReport g_hfContactReport QVX_GLOBAL_ORDER(PhysicsReports);
+hfTriggerReport g_hfTriggerReport QVX_GLOBAL_ORDER(PhysicsReports);
 
 namespace {
 
