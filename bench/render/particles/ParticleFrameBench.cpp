@@ -15,6 +15,7 @@
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/runtime/Random.h"
 #include "render/particles/kxParticleManagerDX.h"
+#include "support/device/TestDevice.h"
 
 namespace {
 
@@ -57,24 +58,9 @@ struct Scene {
             file << "</particles>\n";
         }
         manager.folder.SetBase((folder.string() + "/").c_str());
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 800;
-        pp.BackBufferHeight = 600;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device) != D3D_OK)
+        if (qvxdevice::CreateDevice(qvxdevice::WindowedParams(800, 600), d3d, device) != D3D_OK)
             return;
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 40, -50), at(0, 0, 0), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.58177644f, 800.0f / 600.0f, 1.0f, 1000.0f);
-        device->SetTransform(D3DTS_VIEW, &view);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
+        qvxdevice::LookAt(device, D3DXVECTOR3(0, 40, -50), 0.58177644f, 800.0f / 600.0f, 1.0f, 1000.0f);
         manager.SetDevice(device);
         qvx_srand(5);
         const D3DXVECTOR3 origin(0, 0, 0);

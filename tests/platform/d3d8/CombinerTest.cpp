@@ -9,7 +9,7 @@ struct CombinerCase {
     const char* name;
     DWORD colourOp, arg1, arg2;
     bool bindTexture;
-    std::vector<int> expected;
+    Rgb expected;
 };
 
 class Combiner : public DeviceTest, public ::testing::WithParamInterface<CombinerCase> {};

@@ -3,13 +3,11 @@
 // pixels back, for the pixel tests of the device.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <vector>
-
-#include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "support/device/DeviceExpect.h"
 
 namespace d3d8fixture {
+
+using qvxdevice::Rgb;
 
 struct ScreenVertex { // XYZRHW | DIFFUSE | TEX1
     float x, y, z, rhw;
@@ -43,15 +41,21 @@ protected:
     // Two triangles covering [x0, x1) x [y0, y1) in pixels, as fonts write them.
     void DrawScreenRect(float x0, float y0, float x1, float y1, D3DCOLOR colour, float z = 0.5f);
     void DrawColourQuadZ(float z, D3DCOLOR colour, float half = 1.0f);
-    IDirect3DTexture8* SolidTexture(D3DCOLOR colour, UINT size = 4);
-    d3d8test::Image Read();
-    // The R, G, B, A bytes at a pixel (top-down).
-    std::vector<int> At(const d3d8test::Image& image, unsigned x, unsigned y);
+    IDirect3DTexture8* SolidTexture(D3DCOLOR colour, UINT size = 4)
+    {
+        return qvxdevice::ExpectSolidTexture(device, colour, size);
+    }
+    d3d8test::Image Read() { return qvxdevice::ReadImage(device); }
+    // The R, G, B bytes at a pixel (top-down).
+    static Rgb At(const d3d8test::Image& image, unsigned x, unsigned y) { return qvxdevice::At(image, x, y); }
 
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
 };
 
-::testing::AssertionResult Near(const std::vector<int>& got, const std::vector<int>& want, int tolerance = 2);
+inline ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance = 2)
+{
+    return qvxdevice::Near(got, want, tolerance);
+}
 
 } // namespace d3d8fixture

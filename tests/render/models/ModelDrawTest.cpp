@@ -3,7 +3,7 @@
 #include "render/models/ModelMaterials.h"
 
 #include "ModelFixtures.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "support/device/DeviceExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,7 @@ class ModelDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 64;
-        pp.BackBufferHeight = 64;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_EQ(qvxdevice::CreateDevice(qvxdevice::WindowedParams(64, 64), d3d, device), D3D_OK);
         g_textures = {{"red.png", Solid(0xFFFF0000)}, {"green.png", Solid(0xFF00FF00)}};
         g_modelMaterialHooks = ModelMaterialHooks{};
         g_modelMaterialHooks.loadTexture = &LoadTestTexture;
@@ -61,26 +49,14 @@ protected:
         SafeRelease(d3d);
     }
 
-    IDirect3DTexture8* Solid(D3DCOLOR colour)
-    {
-        IDirect3DTexture8* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < 4; ++y)
-            for (UINT x = 0; x < 4; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
-        texture->UnlockRect(0);
-        return texture;
-    }
+    IDirect3DTexture8* Solid(D3DCOLOR colour) { return qvxdevice::ExpectSolidTexture(device, colour); }
 
     void Clear() { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0); }
 
     // "R", "G" or "-" for black at the centre of the left and the right half.
     std::string Halves()
     {
-        d3d8test::Image image;
-        EXPECT_TRUE(d3d8test::ReadBackBuffer(device, image));
+        const d3d8test::Image image = qvxdevice::ReadImage(device);
         std::string out;
         for (unsigned x : {16u, 48u}) {
             const std::uint8_t* p = image.Pixel(x, 32);

@@ -13,6 +13,7 @@
 #include "render/kxTextureManagerDX.h"
 #include "render/particles/kxParticleManagerDX.h"
 #include "support/TestPaths.h"
+#include "support/device/TestDevice.h"
 
 namespace {
 
@@ -69,26 +70,9 @@ protected:
 
     void SetUp() override
     {
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_EQ(qvxdevice::CreateDevice(qvxdevice::WindowedParams(kWidth, kHeight), d3d, device), D3D_OK);
         // The game's camera and projection.
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 40, -50), at(0, 0, 0), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.58177644f, float(kWidth) / float(kHeight), 1.0f, 1000.0f);
-        device->SetTransform(D3DTS_VIEW, &view);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
+        qvxdevice::LookAt(device, D3DXVECTOR3(0, 40, -50), 0.58177644f, float(kWidth) / float(kHeight), 1.0f, 1000.0f);
 
         // The folders as start-up sets them, from the data root.
         const std::string root = (qvxtest::DataDir() / ".." / ".." / "data").lexically_normal().string() + "/";

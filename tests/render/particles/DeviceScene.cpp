@@ -1,15 +1,10 @@
 #include "DeviceScene.h"
 
-#include <cstdlib>
-
 namespace particletest {
 
 void DeviceScene::SetUp()
 {
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = Params();
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(qvxdevice::CreateDevice(Params(), d3d, device), D3D_OK);
     files = std::make_unique<ParticleFolder>();
     LookFrom(D3DXVECTOR3(0, 0, -20));
     Manager().SetDevice(device);
@@ -27,43 +22,16 @@ void DeviceScene::TearDown()
     SafeRelease(d3d);
 }
 
-D3DPRESENT_PARAMETERS DeviceScene::Params() const
-{
-    D3DPRESENT_PARAMETERS pp;
-    pp.BackBufferWidth = kSize;
-    pp.BackBufferHeight = kSize;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    return pp;
-}
-
 void DeviceScene::LookFrom(const D3DXVECTOR3& eye)
 {
-    D3DXMATRIX view, projection;
-    const D3DXVECTOR3 at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, 1.0f, 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    qvxdevice::LookAt(device, eye, D3DX_PI / 3, 1.0f, 1.0f, 100.0f);
 }
 
 IDirect3DTexture8* DeviceScene::SolidTexture(D3DCOLOR colour)
 {
-    IDirect3DTexture8* texture = nullptr;
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked;
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < 4; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < 4; ++x)
-            row[x] = colour;
-    }
-    texture->UnlockRect(0);
-    m_textures.push_back(texture);
+    IDirect3DTexture8* texture = qvxdevice::ExpectSolidTexture(device, colour);
+    if (texture)
+        m_textures.push_back(texture);
     return texture;
 }
 
@@ -100,29 +68,6 @@ bool DeviceScene::Frame(unsigned ms)
     const bool drawn = Manager().Render();
     device->EndScene();
     return drawn;
-}
-
-d3d8test::Image DeviceScene::Read()
-{
-    d3d8test::Image image;
-    EXPECT_TRUE(d3d8test::ReadBackBuffer(device, image));
-    return image;
-}
-
-Rgb DeviceScene::At(const d3d8test::Image& image, unsigned x, unsigned y) const
-{
-    const std::uint8_t* p = image.Pixel(x, y);
-    return {p[0], p[1], p[2]};
-}
-
-::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(got[std::size_t(i)] - want[std::size_t(i)]) > tolerance)
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
-                                                 << "), want (" << want[0] << ", " << want[1] << ", " << want[2]
-                                                 << ")";
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace particletest

@@ -3,17 +3,16 @@
 // particle manager on it, and helpers to draw frames and read pixels back.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ParticleFiles.h"
-#include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "support/device/DeviceExpect.h"
 
 namespace particletest {
 
-using Rgb = std::array<int, 3>;
+using qvxdevice::Rgb;
 
 class DeviceScene : public ::testing::Test {
 protected:
@@ -21,7 +20,7 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    D3DPRESENT_PARAMETERS Params() const;
+    D3DPRESENT_PARAMETERS Params() const { return qvxdevice::WindowedParams(kSize, kSize); }
     // View from eye towards the origin, a 60 degree projection.
     void LookFrom(const D3DXVECTOR3& eye);
 
@@ -32,8 +31,8 @@ protected:
     void DrawWall(float z, D3DCOLOR colour, float half = 30.0f);
     // Update then Render inside a scene.
     bool Frame(unsigned ms);
-    d3d8test::Image Read();
-    Rgb At(const d3d8test::Image& image, unsigned x, unsigned y) const;
+    d3d8test::Image Read() { return qvxdevice::ReadImage(device); }
+    static Rgb At(const d3d8test::Image& image, unsigned x, unsigned y) { return qvxdevice::At(image, x, y); }
     Rgb Centre() { return At(Read(), kSize / 2, kSize / 2); }
 
     IDirect3D8* d3d = nullptr;
@@ -45,6 +44,9 @@ private:
     std::vector<IDirect3DTexture8*> m_textures;
 };
 
-::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance = 3);
+inline ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, int tolerance = 3)
+{
+    return qvxdevice::Near(got, want, tolerance);
+}
 
 } // namespace particletest

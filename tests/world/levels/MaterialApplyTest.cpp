@@ -2,7 +2,7 @@
 #include "world/levels/CMaterial.h"
 #include "world/levels/MaterialHooks.h"
 
-#include "platform/d3d8/D3D8.h"
+#include "support/device/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,7 @@ class MaterialApplyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_EQ(qvxdevice::CreateDevice(qvxdevice::WindowedParams(16, 16, D3DFMT_UNKNOWN), d3d, device), D3D_OK);
         for (auto*& t : textures)
             ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
         g_materialHooks = MaterialHooks{};

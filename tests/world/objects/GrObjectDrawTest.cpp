@@ -3,7 +3,7 @@
 #include "world/objects/CGrObject.h"
 #include "world/objects/ObjectHooks.h"
 
-#include "platform/d3d8/D3D8Testing.h"
+#include "support/device/DeviceExpect.h"
 #include "render/models/CSkinMesh.h"
 #include "render/models/ModelMaterials.h"
 #include "world/levels/CMaterial.h"
@@ -28,16 +28,7 @@ class GrObjectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 32;
-        pp.BackBufferHeight = 32;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &g_device),
-                  D3D_OK);
+        ASSERT_EQ(qvxdevice::CreateDevice(qvxdevice::WindowedParams(32, 32, D3DFMT_UNKNOWN), d3d, g_device), D3D_OK);
         g_blue = Solid(0xFF0000FF);
         green = Solid(0xFF00FF00);
         g_objectHooks = ObjectHooks{};
@@ -63,27 +54,10 @@ protected:
         SafeRelease(d3d);
     }
 
-    IDirect3DTexture8* Solid(D3DCOLOR colour)
-    {
-        IDirect3DTexture8* texture = nullptr;
-        EXPECT_EQ(g_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-        D3DLOCKED_RECT locked;
-        texture->LockRect(0, &locked, nullptr, 0);
-        for (UINT y = 0; y < 2; ++y)
-            for (UINT x = 0; x < 2; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
-        texture->UnlockRect(0);
-        return texture;
-    }
+    IDirect3DTexture8* Solid(D3DCOLOR colour) { return qvxdevice::ExpectSolidTexture(g_device, colour, 2); }
 
     // R, G, B at a pixel.
-    std::vector<int> At(unsigned x, unsigned y)
-    {
-        d3d8test::Image image;
-        EXPECT_TRUE(d3d8test::ReadBackBuffer(g_device, image));
-        const std::uint8_t* p = image.Pixel(x, y);
-        return {p[0], p[1], p[2]};
-    }
+    qvxdevice::Rgb At(unsigned x, unsigned y) { return qvxdevice::At(qvxdevice::ReadImage(g_device), x, y); }
 
     IDirect3D8* d3d = nullptr;
     IDirect3DTexture8* green = nullptr;
@@ -96,7 +70,7 @@ TEST_F(GrObjectDrawTest, WithoutMaterialTheModelsOwnTexturesDraw)
     CGrObject object(ObjectType::Brick);
     object.SetMesh(&model);
     object.Render(17, 0.17f);
-    EXPECT_EQ(At(16, 16), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(At(16, 16), (qvxdevice::Rgb{0, 0, 255}));
 }
 
 TEST_F(GrObjectDrawTest, BoundMaterialReplacesTheModelsAndIsReset)
@@ -108,7 +82,7 @@ TEST_F(GrObjectDrawTest, BoundMaterialReplacesTheModelsAndIsReset)
     object.material = &material;
     object.flags |= GOF_HAS_MATERIAL;
     object.Render(17, 0.17f);
-    EXPECT_EQ(At(16, 16), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(At(16, 16), (qvxdevice::Rgb{0, 255, 0}));
     IDirect3DBaseTexture8* bound = nullptr;
     g_device->GetTexture(0, &bound);
     EXPECT_EQ(bound, nullptr); // the material's reset took its texture off
@@ -121,8 +95,8 @@ TEST_F(GrObjectDrawTest, ShrinkingObjectsDrawScaled)
     object.flags |= GOF_SHRINKING;
     object.scale = 0.5f; // about the centre of mass at the origin: the middle half of the screen
     object.Render(17, 0.17f);
-    EXPECT_EQ(At(16, 16), (std::vector<int>{0, 0, 255}));
-    EXPECT_EQ(At(2, 2), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(At(16, 16), (qvxdevice::Rgb{0, 0, 255}));
+    EXPECT_EQ(At(2, 2), (qvxdevice::Rgb{0, 0, 0}));
     DWORD normalize = 1;
     g_device->GetRenderState(D3DRS_NORMALIZENORMALS, &normalize);
     EXPECT_EQ(normalize, 0u);
