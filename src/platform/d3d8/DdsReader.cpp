@@ -34,8 +34,8 @@ void Expand565(std::uint16_t c, std::uint8_t out[4])
 // The four colours of a block; DXT1 with c0 <= c1 has three and transparent black.
 void BlockColours(const std::uint8_t* block, bool dxt1, std::uint8_t colours[4][4])
 {
-    const std::uint16_t c0 = std::uint16_t(block[0] | (block[1] << 8));
-    const std::uint16_t c1 = std::uint16_t(block[2] | (block[3] << 8));
+    const std::uint16_t c0 = qvx::LoadU16LE(block);
+    const std::uint16_t c1 = qvx::LoadU16LE(block + 2);
     Expand565(c0, colours[0]);
     Expand565(c1, colours[1]);
     for (int i = 0; i < 3; ++i) {
@@ -75,8 +75,7 @@ void DecodeBlocks(const std::uint8_t* src, std::uint32_t format, DecodedImage& o
             const std::uint8_t* colourBlock = blockSize == 8 ? src : src + 8;
             std::uint8_t colours[4][4];
             BlockColours(colourBlock, blockSize == 8, colours);
-            const std::uint32_t indices = std::uint32_t(colourBlock[4]) | (std::uint32_t(colourBlock[5]) << 8) |
-                                          (std::uint32_t(colourBlock[6]) << 16) | (std::uint32_t(colourBlock[7]) << 24);
+            const std::uint32_t indices = qvx::LoadU32LE(colourBlock + 4);
             std::uint8_t alphas[8] = {};
             std::uint64_t alphaBits = 0;
             if (format == FourCC('D', 'X', 'T', '5')) {

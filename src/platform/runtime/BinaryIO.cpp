@@ -70,7 +70,7 @@ bool BinaryReader::ReadU16(std::uint16_t& v)
     std::uint8_t b[2];
     if (!Raw(b, 2))
         return false;
-    v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    v = LoadU16LE(b);
     return true;
 }
 
@@ -88,7 +88,7 @@ bool BinaryReader::ReadU32(std::uint32_t& v)
     std::uint8_t b[4];
     if (!Raw(b, 4))
         return false;
-    v = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    v = LoadU32LE(b);
     return true;
 }
 

@@ -12,6 +12,14 @@
 
 namespace qvx {
 
+// The little-endian value at p, for parsers that walk a buffer themselves and
+// have checked the bytes are there.
+inline std::uint16_t LoadU16LE(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t LoadU32LE(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
 class BinaryReader {
 public:
     // Reads from memory that outlives the reader.

@@ -3,6 +3,7 @@
 #include "platform/xfile/XFileBinaryTokens.h"
 #include "platform/xfile/XFileParsers.h"
 #include "platform/xfile/XFileReader.h"
+#include "platform/runtime/BinaryIO.h"
 
 #include <cstring>
 
@@ -50,7 +51,7 @@ private:
     {
         if (Left() < 2)
             return Fail("truncated token");
-        tok = static_cast<std::uint16_t>(m_p[0] | (m_p[1] << 8));
+        tok = qvx::LoadU16LE(m_p);
         m_p += 2;
         return true;
     }
@@ -59,7 +60,7 @@ private:
     {
         if (Left() < 2)
             return false;
-        tok = static_cast<std::uint16_t>(m_p[0] | (m_p[1] << 8));
+        tok = qvx::LoadU16LE(m_p);
         return true;
     }
 
@@ -67,8 +68,7 @@ private:
     {
         if (Left() < 4)
             return Fail("truncated value");
-        v = std::uint32_t(m_p[0]) | (std::uint32_t(m_p[1]) << 8) | (std::uint32_t(m_p[2]) << 16) |
-            (std::uint32_t(m_p[3]) << 24);
+        v = qvx::LoadU32LE(m_p);
         m_p += 4;
         return true;
     }

@@ -3,6 +3,7 @@
 // dictionary.
 #include "platform/xfile/XFileParsers.h"
 #include "platform/xfile/XFileReader.h"
+#include "platform/runtime/BinaryIO.h"
 
 #include <zlib.h>
 
@@ -12,13 +13,6 @@ namespace xfile {
 namespace {
 
 constexpr std::size_t kBlockSize = 32768;
-
-std::uint32_t Le32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 void Put16(std::vector<std::uint8_t>& out, std::size_t v)
 {
@@ -56,7 +50,7 @@ bool InflateBlocks(const std::uint8_t* data, std::size_t size, std::vector<std::
         error = "compressed file without its size";
         return false;
     }
-    const std::size_t total = Le32(data);
+    const std::size_t total = qvx::LoadU32LE(data);
     if (total > kMaxDecompressedSize) {
         error = "compressed file too large";
         return false;
@@ -74,8 +68,8 @@ bool InflateBlocks(const std::uint8_t* data, std::size_t size, std::vector<std::
             error = "truncated compressed block";
             return false;
         }
-        const std::size_t rawSize = Le16(data + pos);
-        const std::size_t packedSize = Le16(data + pos + 2);
+        const std::size_t rawSize = qvx::LoadU16LE(data + pos);
+        const std::size_t packedSize = qvx::LoadU16LE(data + pos + 2);
         if (data[pos + 4] != 'C' || data[pos + 5] != 'K' || packedSize < 2 || packedSize > size - pos - 4) {
             error = "bad compressed block";
             return false;
