@@ -1,10 +1,9 @@
 #include "world/physics/CNxMeshManager.h"
 #include "foundation/GlobalOrder.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "foundation/StringUtils.h"
 #include "platform/runtime/BinaryIO.h"
 #include "platform/runtime/FileSystem.h"
 #include "world/physics/NxMemoryDualStream.h"
@@ -17,13 +16,6 @@ namespace {
 constexpr std::size_t kMaxPath = 259;
 constexpr std::size_t kMaxMeshFile = std::size_t(64) << 20;
 
-std::string lower(const char* text)
-{
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 } // namespace
 
 CNxMeshManager::CNxMeshManager() : m_root("Data/NxMeshes/") {}
@@ -34,7 +26,7 @@ bool CNxMeshManager::MeshPath(const char* name, std::string& key, std::string& p
 {
     if (!name)
         return false;
-    key = lower(name);
+    AssignLowerCase(name, key);
     // A name may not climb out of the mesh folder, and the whole path keeps
     // within the buffer the game's paths are made in.
     if (key.empty() || !qvx::IsSafeRelativePath(key))
@@ -76,7 +68,7 @@ NxConvexMesh* CNxMeshManager::GetConvexMesh(NxPhysicsSDK* sdk, const char* name)
 {
     if (!sdk || !name)
         return nullptr;
-    auto it = m_meshes.find(lower(name));
+    auto it = m_meshes.find(ToLowerCase(name));
     if (it != m_meshes.end() && it->second.convex)
         return it->second.convex;
     return LoadConvexMesh(sdk, name);
@@ -115,7 +107,7 @@ NxTriangleMesh* CNxMeshManager::GetTriangleMesh(NxPhysicsSDK* sdk, const char* n
 {
     if (!sdk || !name)
         return nullptr;
-    auto it = m_meshes.find(lower(name));
+    auto it = m_meshes.find(ToLowerCase(name));
     if (it != m_meshes.end() && it->second.triangle)
         return it->second.triangle;
     return LoadTriangleMesh(sdk, name);
