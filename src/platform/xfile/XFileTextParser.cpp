@@ -48,6 +48,22 @@ private:
         }
     }
 
+    // The text from just past the opening character up to close; an error
+    // when the file ends first.
+    void ScanDelimited(char close, Tok kind, Token& t)
+    {
+        const char* start = ++m_p;
+        while (m_p < m_end && *m_p != close)
+            ++m_p;
+        if (m_p >= m_end) {
+            t.kind = Tok::Error;
+            return;
+        }
+        t.text.assign(start, m_p);
+        ++m_p;
+        t.kind = kind;
+    }
+
     Token Scan()
     {
         SkipBlanks();
@@ -62,27 +78,9 @@ private:
             ++m_p;
             t.kind = Tok::Close;
         } else if (c == '<') {
-            const char* start = ++m_p;
-            while (m_p < m_end && *m_p != '>')
-                ++m_p;
-            if (m_p >= m_end) {
-                t.kind = Tok::Error;
-                return t;
-            }
-            t.text.assign(start, m_p);
-            ++m_p;
-            t.kind = Tok::Guid;
+            ScanDelimited('>', Tok::Guid, t);
         } else if (c == '"') {
-            const char* start = ++m_p;
-            while (m_p < m_end && *m_p != '"')
-                ++m_p;
-            if (m_p >= m_end) {
-                t.kind = Tok::Error;
-                return t;
-            }
-            t.text.assign(start, m_p);
-            ++m_p;
-            t.kind = Tok::String;
+            ScanDelimited('"', Tok::String, t);
         } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
             const char* start = m_p;
             while (m_p < m_end && (IsNameChar(*m_p) || *m_p == '+'))
