@@ -4,6 +4,7 @@
 
 #include "app/MainLoop.h"
 #include "platform/physics/NxPhysics.h"
+#include "support/physics/ShapeActor.h"
 #include "world/objects/CGrObject.h"
 #include "world/physics/PhysicsScene.h"
 
@@ -55,14 +56,7 @@ protected:
     {
         NxSphereShapeDesc shape;
         shape.radius = 0.5f;
-        NxBodyDesc body;
-        NxActorDesc desc;
-        desc.shapes.push_back(&shape);
-        desc.body = &body;
-        desc.density = 1.0f;
-        NxActor* actor = scene->createActor(desc);
-        actor->userData = userData;
-        return actor;
+        return qvxphysics::CreateShapeActor(*scene, shape, NxVec3(0, 0, 0), true, userData);
     }
 
     NxPhysicsSDK* sdk = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/physics/NxPhysics.h"
+#include "support/physics/ShapeActor.h"
 
 class RecordingContacts : public NxUserContactReport {
 public:
@@ -67,14 +68,7 @@ protected:
         shape.dimensions = half;
         shape.group = group;
         shape.shapeFlags = shapeFlags;
-        NxBodyDesc body;
-        NxActorDesc desc;
-        desc.shapes.push_back(&shape);
-        desc.body = dynamic ? &body : nullptr;
-        desc.density = 1;
-        desc.globalPose.t = at;
-        desc.group = group;
-        return scene->createActor(desc);
+        return qvxphysics::CreateShapeActor(*scene, shape, at, dynamic, nullptr, group);
     }
 
     NxActor* Ball(const NxVec3& at, NxReal radius, NxCollisionGroup group = 0, NxMaterialIndex material = 0)
@@ -83,14 +77,7 @@ protected:
         shape.radius = radius;
         shape.group = group;
         shape.materialIndex = material;
-        NxBodyDesc body;
-        NxActorDesc desc;
-        desc.shapes.push_back(&shape);
-        desc.body = &body;
-        desc.density = 1;
-        desc.globalPose.t = at;
-        desc.group = group;
-        return scene->createActor(desc);
+        return qvxphysics::CreateShapeActor(*scene, shape, at, true, nullptr, group);
     }
 
     void Step(int substeps)

@@ -2,6 +2,7 @@
 // A physics SDK with one scene and helpers to make small dynamic spheres, for
 // the tests of the command queue and the game objects.
 #include "platform/physics/NxPhysics.h"
+#include "support/physics/ShapeActor.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,8 @@ protected:
     {
         NxSphereShapeDesc shape;
         shape.radius = 0.5f;
-        NxBodyDesc body;
-        NxActorDesc desc;
-        desc.shapes.push_back(&shape);
-        desc.body = &body;
-        desc.density = 1.0f;
-        desc.globalPose.t = at;
-        NxActor* actor = scene->createActor(desc);
+        NxActor* actor = qvxphysics::CreateShapeActor(*scene, shape, at, true, userData);
         EXPECT_NE(actor, nullptr);
-        if (actor)
-            actor->userData = userData;
         return actor;
     }
 

@@ -1,5 +1,7 @@
 #include "WorldFixture.h"
 
+#include "support/physics/ShapeActor.h"
+
 std::vector<std::string> WorldTest::log;
 NxActor* WorldTest::bat = nullptr;
 std::int32_t WorldTest::bricksLeft = 1;
@@ -77,14 +79,7 @@ CGrObject& WorldTest::Object(const std::string& name, std::int32_t type, const N
     sphere.radius = radius;
     box.dimensions = half;
     shape->shapeFlags = shapeFlags;
-    NxBodyDesc body;
-    NxActorDesc desc;
-    desc.shapes.push_back(shape);
-    desc.body = dynamic ? &body : nullptr;
-    desc.density = 1;
-    desc.globalPose.t = at;
-    desc.userData = object.get();
-    NxActor* actor = g_NxScene->createActor(desc);
+    NxActor* actor = qvxphysics::CreateShapeActor(*g_NxScene, *shape, at, dynamic, object.get());
     EXPECT_NE(actor, nullptr);
     SetActorCollisionGroup(actor, group);
     object->primary = actor;
