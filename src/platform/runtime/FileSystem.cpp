@@ -387,18 +387,37 @@ bool RemoveFile(std::string_view path)
     return !Exists(p);
 }
 
-std::string UserDataFolder()
+namespace {
+
+void TrimTrailingSlashes(std::string& folder)
 {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+}
+
+} // namespace
+
+bool DataHomeFolder(std::string& out)
+{
+    out.clear();
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
     if (xdg && xdg[0] == '/') {
-        base = xdg;
+        out = xdg;
     } else {
         const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : "/tmp") + "/.local/share";
+        if (!home || home[0] != '/')
+            return false;
+        out = std::string(home) + "/.local/share";
     }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
+    TrimTrailingSlashes(out);
+    return true;
+}
+
+std::string UserDataFolder()
+{
+    std::string base;
+    if (!DataHomeFolder(base))
+        base = "/tmp/.local/share";
     return base + "/Quorvexallin";
 }
 
@@ -406,8 +425,7 @@ std::string TempFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = tmp && tmp[0] ? tmp : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    TrimTrailingSlashes(folder);
     return folder;
 }
 

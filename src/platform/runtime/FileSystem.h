@@ -89,8 +89,13 @@ bool SaveFileAtomic(std::string_view path, const void* data, std::size_t size);
 // Deletes a file; true when it no longer exists.
 bool RemoveFile(std::string_view path);
 
-// The per-user folder: $XDG_DATA_HOME/Quorvexallin, else
-// ~/.local/share/Quorvexallin (not created here). Without slash at the end.
+// The per-user data home: $XDG_DATA_HOME, else $HOME/.local/share (either
+// counts only when absolute). Without slash at the end; false when neither
+// variable names a folder.
+bool DataHomeFolder(std::string& out);
+
+// The per-user folder: DataHomeFolder()/Quorvexallin, else
+// /tmp/.local/share/Quorvexallin (not created here). Without slash at the end.
 std::string UserDataFolder();
 
 // The temporary folder: $TMPDIR, else /tmp. Without slash at the end.

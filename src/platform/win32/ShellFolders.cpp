@@ -1,7 +1,5 @@
 #include "platform/win32/ShellFolders.h"
 
-#include <cstdlib>
-
 #include "platform/runtime/FileSystem.h"
 
 namespace qvx {
@@ -9,18 +7,9 @@ namespace qvx {
 bool GetAppDataFolder(std::string& out, bool create)
 {
     out.clear();
-    const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string folder;
-    if (xdg && xdg[0] == '/') {
-        folder = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return false;
-        folder = std::string(home) + "/.local/share";
-    }
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    if (!DataHomeFolder(folder))
+        return false;
     if (create && !CreateFolders(folder))
         return false;
     out = folder;
