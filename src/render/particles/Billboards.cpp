@@ -6,8 +6,8 @@ using namespace pmath;
 
 bool kxParticleInstanceDX::FillBillboards(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
 {
-    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
-    const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
+    const D3DXVECTOR3 right = CameraRight(camera);
+    const D3DXVECTOR3 up = CameraUp(camera);
     return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         const D3DXVECTOR3 a = right * (r.size * r.widthFactor);
         const D3DXVECTOR3 v = up * r.size;

@@ -50,8 +50,8 @@ bool kxParticleInstanceDX::FillFlash(kxParticleVertex*& out, int& written, int l
     const kxParticleRecord& r = m_records[0];
     D3DXVECTOR3 u, v;
     if (IsZeroVector(d.direction)) {
-        u = D3DXVECTOR3(camera._11, camera._12, camera._13);
-        v = D3DXVECTOR3(camera._21, camera._22, camera._23);
+        u = CameraRight(camera);
+        v = CameraUp(camera);
     } else {
         u = GetPerpendicularVector(d.direction);
         v = Cross(d.direction, u);

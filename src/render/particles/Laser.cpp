@@ -129,14 +129,10 @@ bool kxParticleInstanceDX::FillLaser(kxParticleVertex*& out, int& written, int l
     const kxParticleRecord& r0 = m_records[0];
     const kxParticleRecord& r1 = m_records[1];
     const kxParticleRecord& r2 = m_records[2];
-    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
-    const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
-    const D3DXVECTOR3 forward(camera._31, camera._32, camera._33);
-    // Not normalised: the beam is widest seen from the side and thins as it
-    // turns towards the camera.
-    D3DXVECTOR3 across = Cross(forward, r0.direction);
-    if (IsNearZero(across, 0.0001f))
-        across = D3DXVECTOR3(0, 1, 0);
+    const D3DXVECTOR3 right = CameraRight(camera);
+    const D3DXVECTOR3 up = CameraUp(camera);
+    const D3DXVECTOR3 forward = CameraForward(camera);
+    const D3DXVECTOR3 across = BeamAcross(forward, r0.direction);
 
     const float s0 = r0.size;
     WriteStripQuad(out, r0.position - right * (s0 / 2) - up * (s0 / 2), right * s0, up * s0, 0.0f, 0.3333f, r0.colour,

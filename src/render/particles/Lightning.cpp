@@ -86,12 +86,10 @@ bool kxParticleInstanceDX::FillLightning(kxParticleVertex*& out, int& written, i
     if (limit - written < 6 * points + 6)
         return false;
     const kxParticleRecord& r0 = m_records[0];
-    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
-    const D3DXVECTOR3 up(camera._21, camera._22, camera._23);
-    const D3DXVECTOR3 forward(camera._31, camera._32, camera._33);
-    D3DXVECTOR3 across = Cross(forward, r0.direction);
-    if (IsNearZero(across, 0.0001f))
-        across = D3DXVECTOR3(0, 1, 0);
+    const D3DXVECTOR3 right = CameraRight(camera);
+    const D3DXVECTOR3 up = CameraUp(camera);
+    const D3DXVECTOR3 forward = CameraForward(camera);
+    const D3DXVECTOR3 across = BeamAcross(forward, r0.direction);
     const float k = m_desc->shakeCoeff;
     const float t = r0.size * Random(1.0f - k, 1.0f + k);
 

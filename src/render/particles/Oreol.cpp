@@ -142,9 +142,9 @@ bool kxParticleInstanceDX::FillOreol(kxParticleVertex*& out, int& written, int l
         // on the plane whatever point of the owner the callback reports.
         depth = Dot(n, d.shadowPosition - centre);
     } else {
-        u = D3DXVECTOR3(camera._11, camera._12, camera._13);
-        v = D3DXVECTOR3(camera._21, camera._22, camera._23);
-        n = D3DXVECTOR3(camera._31, camera._32, camera._33);
+        u = CameraRight(camera);
+        v = CameraUp(camera);
+        n = CameraForward(camera);
         depth = -std::numeric_limits<float>::infinity();
         for (const auto& c : corners)
             depth = std::max(depth, Dot(c - centre, n));

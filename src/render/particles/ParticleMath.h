@@ -42,6 +42,20 @@ float DistanceToFarSide(const D3DXVECTOR3& position, const D3DXVECTOR3& directio
 // v turned about a unit axis by angle radians (a quaternion from axis and angle).
 D3DXVECTOR3 RotateAboutAxis(const D3DXVECTOR3& v, const D3DXVECTOR3& axis, float angle);
 
+// The camera's right, up and forward axes: rows 1 to 3 of the camera matrix.
+inline D3DXVECTOR3 CameraRight(const D3DXMATRIX& camera) { return {camera._11, camera._12, camera._13}; }
+inline D3DXVECTOR3 CameraUp(const D3DXMATRIX& camera) { return {camera._21, camera._22, camera._23}; }
+inline D3DXVECTOR3 CameraForward(const D3DXMATRIX& camera) { return {camera._31, camera._32, camera._33}; }
+
+// The width axis of a beam along direction, seen along forward. Not
+// normalised: the beam is widest seen from the side and thins as it turns
+// towards the camera; a beam pointing straight at the camera spreads along y.
+inline D3DXVECTOR3 BeamAcross(const D3DXVECTOR3& forward, const D3DXVECTOR3& direction)
+{
+    const D3DXVECTOR3 across = Cross(forward, direction);
+    return IsNearZero(across, 0.0001f) ? D3DXVECTOR3(0, 1, 0) : across;
+}
+
 // A random value in [a, b) from the engine's generator.
 float Random(float a, float b);
 

@@ -88,8 +88,8 @@ int kxParticleInstanceDX::UpdateRain(float dt)
 
 bool kxParticleInstanceDX::FillRain(kxParticleVertex*& out, int& written, int limit, const D3DXMATRIX& camera)
 {
-    const D3DXVECTOR3 right(camera._11, camera._12, camera._13);
-    const D3DXVECTOR3 forward(camera._31, camera._32, camera._33);
+    const D3DXVECTOR3 right = CameraRight(camera);
+    const D3DXVECTOR3 forward = CameraForward(camera);
     return FillEach(out, written, limit, [&](const kxParticleRecord& r, kxParticleVertex*& o) {
         // The camera's right made perpendicular to the fall: the streak lies
         // along the fall and turns about it to face the camera.
