@@ -100,6 +100,13 @@ public:
 private:
     using Lock = std::unique_lock<std::mutex>;
 
+    // A copy of a folder or pack name, taken under the lock.
+    std::string LockedCopy(const std::string& field) const
+    {
+        Lock lock(m_mutex);
+        return field;
+    }
+
     DWORD PlayMusicLocked(const std::string& name, Lock& lock);
     void StopCurrentLocked();
     void StartRadioLocked(const std::string& url);

@@ -199,11 +199,7 @@ HSAMPLE CSoundManager::LoadSample(const std::string& file, int maxPlaybacks)
 {
     if (const HSAMPLE packed = LoadPackSample(file, maxPlaybacks))
         return packed;
-    std::string folder;
-    {
-        Lock lock(m_mutex);
-        folder = soundsFolder;
-    }
+    const std::string folder = LockedCopy(soundsFolder);
     std::string path;
     if (!qvx::JoinUnderRoot(folder, file, path))
         return 0;
@@ -212,11 +208,7 @@ HSAMPLE CSoundManager::LoadSample(const std::string& file, int maxPlaybacks)
 
 HSAMPLE CSoundManager::LoadPackSample(const std::string& file, int maxPlaybacks)
 {
-    std::string pack;
-    {
-        Lock lock(m_mutex);
-        pack = soundPack;
-    }
+    const std::string pack = LockedCopy(soundPack);
     QWORD offset = 0;
     DWORD length = 0;
     if (!FindPackEntry(pack, file, offset, length))
@@ -249,11 +241,7 @@ HMUSIC CSoundManager::LoadModule(const std::string& file)
 {
     if (const HMUSIC packed = LoadPackModule(file))
         return packed;
-    std::string folder;
-    {
-        Lock lock(m_mutex);
-        folder = musicsFolder;
-    }
+    const std::string folder = LockedCopy(musicsFolder);
     std::string path;
     if (!qvx::JoinUnderRoot(folder, file, path))
         return 0;
@@ -262,11 +250,7 @@ HMUSIC CSoundManager::LoadModule(const std::string& file)
 
 HMUSIC CSoundManager::LoadPackModule(const std::string& file)
 {
-    std::string pack;
-    {
-        Lock lock(m_mutex);
-        pack = musicPack;
-    }
+    const std::string pack = LockedCopy(musicPack);
     QWORD offset = 0;
     DWORD length = 0;
     if (!FindPackEntry(pack, file, offset, length))
