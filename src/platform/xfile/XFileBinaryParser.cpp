@@ -142,16 +142,8 @@ private:
         if (depth > kMaxNesting)
             return Fail("objects nested too deeply");
         std::uint16_t tok = 0;
-        if (!ReadToken(tok))
+        if (!ReadNameAndGuid(object.name, tok))
             return false;
-        if (tok == kTokName) {
-            if (!ReadName(object.name) || !ReadToken(tok))
-                return false;
-        }
-        if (tok == kTokGuid) {
-            if (!Skip(16) || !ReadToken(tok))
-                return false;
-        }
         if (tok != kTokOBrace)
             return Fail("data object without a body");
         for (;;) {
@@ -214,9 +206,9 @@ private:
         }
     }
 
-    bool ParseReference(std::string& name)
+    // An optional name then an optional GUID (skipped); tok is the token after them.
+    bool ReadNameAndGuid(std::string& name, std::uint16_t& tok)
     {
-        std::uint16_t tok = 0;
         if (!ReadToken(tok))
             return false;
         if (tok == kTokName) {
@@ -227,6 +219,14 @@ private:
             if (!Skip(16) || !ReadToken(tok))
                 return false;
         }
+        return true;
+    }
+
+    bool ParseReference(std::string& name)
+    {
+        std::uint16_t tok = 0;
+        if (!ReadNameAndGuid(name, tok))
+            return false;
         if (tok != kTokCBrace)
             return Fail("malformed reference");
         return true;
