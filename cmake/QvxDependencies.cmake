@@ -1,5 +1,5 @@
 # Every third-party library, found once. Only src/platform links the platform
-# libraries (SDL2, GL, Bullet, audio, curl); the spec's own dependencies
+# libraries (SDL2, GL, Bullet, audio, curl); the game's own dependencies
 # (TinyXML, libmcrypt, FreeType, libpng, libjpeg, zlib) may be linked where used.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

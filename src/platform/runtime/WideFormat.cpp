@@ -8,7 +8,7 @@
 namespace qvx {
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
@@ -51,8 +51,8 @@ double AsDouble(const FormatArg& a)
 }
 
 // Formats one number conversion through snprintf with a format we build from
-// the parsed spec, so only our own conversions ever reach the C formatter.
-std::string FormatNumber(const Spec& s, const FormatArg& a)
+// the parsed directive, so only our own conversions ever reach the C formatter.
+std::string FormatNumber(const Directive& s, const FormatArg& a)
 {
     const bool isFloat = s.conv == 'f' || s.conv == 'F' || s.conv == 'e' || s.conv == 'E' || s.conv == 'g' || s.conv == 'G';
     char fmt[32];
@@ -123,7 +123,7 @@ std::string FormatNumber(const Spec& s, const FormatArg& a)
 }
 
 template <typename Str>
-void Pad(Str& out, const Spec& s, const Str& body)
+void Pad(Str& out, const Directive& s, const Str& body)
 {
     const int width = s.width > 4096 ? 4096 : s.width;
     const int pad = width > static_cast<int>(body.size()) ? width - static_cast<int>(body.size()) : 0;
@@ -188,7 +188,7 @@ Str FormatAny(std::basic_string_view<typename Str::value_type> format, const For
             ++i;
             continue;
         }
-        Spec s;
+        Directive s;
         for (; i < format.size(); ++i) {
             const Ch f = format[i];
             if (f == Ch('-')) s.left = true;
@@ -247,7 +247,7 @@ Str FormatAny(std::basic_string_view<typename Str::value_type> format, const For
         case Ch('S'): {
             Str text = TextOf(*a, static_cast<Str*>(nullptr));
             if (a->kind != FormatArg::Kind::Narrow && a->kind != FormatArg::Kind::Wide) {
-                Spec num;
+                Directive num;
                 num.conv = a->kind == FormatArg::Kind::Double ? 'g' : 'd';
                 text = FromAscii(FormatNumber(num, *a), static_cast<Str*>(nullptr));
             }
