@@ -44,6 +44,16 @@ render::DeviceHolder HolderOf(Holder& holder)
 
 } // namespace
 
+IDirect3DDevice8* GetDevice()
+{
+    return Device();
+}
+
+kxTextureManagerDX* EngineTextures()
+{
+    return &g_textureManagerDX;
+}
+
 void ConnectDeviceLayer()
 {
     d3d8::SetWindowResolver(&qvx::GetSdlWindow);

@@ -6,7 +6,15 @@
 
 #include "platform/base/WinTypes.h"
 
+class IDirect3DDevice8;
+class kxTextureManagerDX;
+
 namespace gfx {
+
+// g_direct3D's device; null before it is created and after it is deleted.
+IDirect3DDevice8* GetDevice();
+// The engine texture cache the forms draw their pictures from.
+kxTextureManagerDX* EngineTextures();
 
 // Points the device layer at the game's window and flags, and tells the
 // device reset which managers hold device resources.

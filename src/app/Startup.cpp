@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppFlags.h"
+#include "app/GameWiring.h"
 #include "app/Globals.h"
 #include "app/LocalizedStrings.h"
 #include "app/LogFile.h"
@@ -117,6 +118,7 @@ void LoadEverything()
     g_formManager.SetCursor("Cursors\\Default");
     InitMenuForms();
     Log("load forms\n");
+    ConnectGameWorld();
     InitPhysicsScene();
     Log("init physics\n");
     SetLoadingProgress(1.0f);
@@ -196,17 +198,17 @@ void InitGraphics()
     Log(" texture man init\n");
     gfx::GiveDeviceToEngineTextures();
     Log(" texture manager init\n");
-    g_fontManager.SetDevice(nullptr);
+    g_fontManager.SetDevice(gfx::GetDevice());
     Log(" font manager init\n");
-    g_console.SetDevice(nullptr);
+    g_console.SetDevice(gfx::GetDevice());
     Log(" console init\n");
     g_formManager.SetFontManager(&g_fontManager);
     Log(" set font manager\n");
-    g_formManager.SetDevice(nullptr);
+    g_formManager.SetDevice(gfx::GetDevice());
     Log(" form manager init\n");
     g_formManager.SetEventCallback(&OnFormEvent, &g_formManager);
     Log(" set event handler\n");
-    g_trackEditor.SetDevice(nullptr);
+    g_trackEditor.SetDevice(gfx::GetDevice());
     Log(" track editor init\n");
     Log(g_dataFolder);
     gfx::SetParticleFolder(g_dataFolder);
@@ -215,7 +217,7 @@ void InitGraphics()
     Log(" particle manager init\n");
     g_textEffectManager.SetFontManager(&g_fontManager);
     Log(" set font manager\n");
-    g_textEffectManager.SetDevice(nullptr);
+    g_textEffectManager.SetDevice(gfx::GetDevice());
     Log(" effect manager init\n");
     g_trackManager.SetObjectCallback(
         [](kxTrackTarget* target, void* user) { seam::OnTrackObjectMoved(target, user); }, nullptr);
@@ -238,18 +240,21 @@ HRESULT DestroyGraphicsAndPhysics()
     return FAILED(released) ? E_FAIL : S_OK;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
+StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
 {
+    exitCode = 0;
     CScoreLibrary::Init(0);
 
     // The running game is found through a lock in the per-user folder, so the
     // folder is made before the check.
-    if (!MakeUserFolder())
-        return StartupFailed("no application data folder");
+    if (!MakeUserFolder()) {
+        exitCode = StartupFailed("no application data folder");
+        return StartUpEnd::Ended;
+    }
     switch (g_instance.Acquire(g_userFolder)) {
     case qvx::SingleInstance::Result::AnotherRunning:
         qvx::SingleInstance::AskRunningInstanceForward(g_userFolder);
-        return 0;
+        return StartUpEnd::Ended;
     case qvx::SingleInstance::Result::Failed:
         std::fprintf(stderr, "quorvexallin: cannot take the instance lock in %s\n", g_userFolder.c_str());
         break;
@@ -291,7 +296,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     g_fontManager.SetFolder(g_dataFolder + "Data/Fonts");
     g_trackManager.SetFolderBase(g_dataFolder);
     g_formManager.SetFolder(g_dataFolder);
-    g_formManager.SetTextureManager(nullptr);
+    g_formManager.SetTextureManager(gfx::EngineTextures());
     g_formManager.SetTextureFilters(2, 2, 2);
     Log("pass set 1\n");
     gfx::SetEngineTextureFolder(g_dataFolder);
@@ -304,13 +309,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     gfx::ConnectDeviceLayer();
     // Typed characters of the interface read the window layer's key state.
     SetKeyboardStateSource([](BYTE state[256]) { return GetKeyboardState(state) != FALSE; });
-    if (!CreateMainWindow(instance, showCommand))
-        return StartupFailed("cannot create the window");
+    if (!CreateMainWindow(instance, showCommand)) {
+        exitCode = StartupFailed("cannot create the window");
+        return StartUpEnd::Ended;
+    }
     Log("init instance\n");
     BringForwardInFullScreen();
 
-    if (FAILED(CreateGraphicsAndPhysics()))
-        return StartupFailed("cannot create the graphics device or the physics");
+    if (FAILED(CreateGraphicsAndPhysics())) {
+        exitCode = StartupFailed("cannot create the graphics device or the physics");
+        return StartUpEnd::Ended;
+    }
     Log("create\n");
 
     FillLocalizedStrings();
@@ -343,35 +352,49 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     g_uiTimer.Resume();
     Log("start intro\n");
 
-    int exitCode = 0;
-    bool goOn = RunIntroLoop(exitCode);
-    if (goOn) {
-        g_soundManager.StopMusic();
-        Log("end intro\n");
-        if (HasAppFlag(AppFlag::Fullscreen)) {
-            ShowWindow(g_mainWindow, SW_SHOWMAXIMIZED);
-            BringForwardInFullScreen();
-        }
-
-        LoadEverything();
-        ShowScreen("MainMenu");
-        UpdateMainMenuPlayerName();
-        g_soundManager.PlayMusic("Menu");
-        Log("update profile name\n");
-
-        if (FAILED(CSettings::Load(g_settingsPath.c_str(), nullptr)))
-            AskForPlayerName();
-    }
-    if (goOn) {
-        Log("main loop\n");
-        exitCode = RunMainLoop();
+    if (!RunIntroLoop(exitCode))
+        return StartUpEnd::IntroClosed;
+    g_soundManager.StopMusic();
+    Log("end intro\n");
+    if (HasAppFlag(AppFlag::Fullscreen)) {
+        ShowWindow(g_mainWindow, SW_SHOWMAXIMIZED);
+        BringForwardInFullScreen();
     }
 
+    LoadEverything();
+    ShowScreen("MainMenu");
+    UpdateMainMenuPlayerName();
+    g_soundManager.PlayMusic("Menu");
+    Log("update profile name\n");
+
+    if (FAILED(CSettings::Load(g_settingsPath.c_str(), nullptr)))
+        AskForPlayerName();
+    return StartUpEnd::Ready;
+}
+
+void ShutDown()
+{
     DestroyGraphicsAndPhysics();
     CScoreLibrary::Init(1);
     // No audio callback may run into the static destructors.
     g_soundManager.Shutdown();
     qvx::SetPumpHook(nullptr);
     g_instance.Release();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
+{
+    int exitCode = 0;
+    switch (StartUp(instance, showCommand, exitCode)) {
+    case StartUpEnd::Ended:
+        return exitCode;
+    case StartUpEnd::IntroClosed:
+        break;
+    case StartUpEnd::Ready:
+        Log("main loop\n");
+        exitCode = RunMainLoop();
+        break;
+    }
+    ShutDown();
     return exitCode;
 }

@@ -10,6 +10,10 @@ public:
     virtual ~kxConsole();
     HRESULT SetDevice(IDirect3DDevice8* device);
     HRESULT Release();
+    IDirect3DDevice8* GetDevice() const { return m_device; }
+
+private:
+    IDirect3DDevice8* m_device = nullptr;
 };
 
 class CGameConsole : public kxConsole {

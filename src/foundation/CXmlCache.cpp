@@ -1,6 +1,9 @@
 #include "foundation/CXmlCache.h"
+#include "foundation/GlobalOrder.h"
 
 #include "platform/runtime/FileSystem.h"
+
+CXmlCache g_xmlCache QVX_GLOBAL_ORDER(XmlCache);
 
 CXmlCache::~CXmlCache() { Clear(); }
 

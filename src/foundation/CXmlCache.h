@@ -31,3 +31,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TiXmlDocument>> documents;
     std::size_t parseCount = 0;
 };
+
+// The game's one cache, which start-up hands to the managers that read XML.
+extern CXmlCache g_xmlCache;

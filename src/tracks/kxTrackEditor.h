@@ -14,8 +14,10 @@ public:
 
     HRESULT SetDevice(IDirect3DDevice8* device);
     HRESULT Release();
+    IDirect3DDevice8* GetDevice() const { return m_device; }
 
 private:
     kxFontManager& m_fonts;
+    IDirect3DDevice8* m_device = nullptr;
     bool m_on = false; // nothing switches it on
 };

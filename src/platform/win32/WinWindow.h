@@ -88,6 +88,10 @@ HWND FindWindowA(const char* className, const char* title);
 HWND GetDesktopWindow();
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The system pointer in screen coordinates, and a screen point made relative
+// to the window's client area.
+BOOL GetCursorPos(POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
 
 // The process's module handle (any non-null value; nothing reads it).
 HINSTANCE GetModuleHandleA(const char* name);

@@ -329,6 +329,26 @@ BOOL GetClientRect(HWND window, RECT* rect)
     return TRUE;
 }
 
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point || !qvx::EnsureVideo())
+        return FALSE;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    *point = POINT{x, y};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    RECT rect;
+    if (!point || window == kDesktop || !GetWindowRect(window, &rect))
+        return FALSE;
+    point->x -= rect.left;
+    point->y -= rect.top;
+    return TRUE;
+}
+
 HINSTANCE GetModuleHandleA(const char*)
 {
     static char module;

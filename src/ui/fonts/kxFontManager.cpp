@@ -7,12 +7,14 @@ void kxFontManager::SetFolder(const std::string& folder)
     m_folder = folder;
 }
 
-HRESULT kxFontManager::SetDevice(IDirect3DDevice8*)
+HRESULT kxFontManager::SetDevice(IDirect3DDevice8* device)
 {
+    m_device = device;
     return S_OK;
 }
 
 HRESULT kxFontManager::Release()
 {
+    m_device = nullptr;
     return S_OK;
 }

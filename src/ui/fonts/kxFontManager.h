@@ -16,8 +16,10 @@ public:
 
     HRESULT SetDevice(IDirect3DDevice8* device);
     HRESULT Release();
+    IDirect3DDevice8* GetDevice() const { return m_device; }
 
 private:
     kxCharset& m_charset;
     std::string m_folder;
+    IDirect3DDevice8* m_device = nullptr;
 };

@@ -12,6 +12,7 @@ public:
     void SetFontManager(kxFontManager* fonts);
     HRESULT SetDevice(IDirect3DDevice8* device);
     HRESULT Release();
+    IDirect3DDevice8* GetDevice() const { return m_device; }
 
     void Update(DWORD ms);
     // Starts the fade-out of every caption.
@@ -19,4 +20,5 @@ public:
 
 private:
     kxFontManager* m_fonts = nullptr;
+    IDirect3DDevice8* m_device = nullptr;
 };

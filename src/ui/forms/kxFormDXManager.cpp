@@ -7,7 +7,10 @@ void kxFormDXManager::SetFolder(const std::string& folder)
     m_folder = folder;
 }
 
-void kxFormDXManager::SetTextureManager(kxTextureManagerDX*) {}
+void kxFormDXManager::SetTextureManager(kxTextureManagerDX* textures)
+{
+    m_textures = textures;
+}
 void kxFormDXManager::SetTextureFilters(DWORD, DWORD, DWORD) {}
 void kxFormDXManager::SetFontManager(kxFontManager*) {}
 
@@ -27,13 +30,15 @@ void kxFormDXManager::SetKeepSystemCursor(bool keep)
     m_keepSystemCursor = keep;
 }
 
-HRESULT kxFormDXManager::SetDevice(IDirect3DDevice8*)
+HRESULT kxFormDXManager::SetDevice(IDirect3DDevice8* device)
 {
+    m_device = device;
     return S_OK;
 }
 
 HRESULT kxFormDXManager::Release()
 {
+    m_device = nullptr;
     return S_OK;
 }
 

@@ -26,6 +26,8 @@ public:
 
     HRESULT SetDevice(IDirect3DDevice8* device);
     HRESULT Release();
+    IDirect3DDevice8* GetDevice() const { return m_device; }
+    kxTextureManagerDX* GetTextureManager() const { return m_textures; }
 
     HRESULT PlayIntro(const char* name);
     void SetCursor(const char* name);
@@ -50,4 +52,6 @@ private:
     void* m_callbackUser = nullptr;
     float m_aspectFactor = 0.0f;
     bool m_keepSystemCursor = true;
+    IDirect3DDevice8* m_device = nullptr;
+    kxTextureManagerDX* m_textures = nullptr;
 };

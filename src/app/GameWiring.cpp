@@ -1,0 +1,39 @@
+#include "app/GameWiring.h"
+
+#include "app/AppFlags.h"
+#include "app/Globals.h"
+#include "app/MouseRay.h"
+#include "foundation/CXmlCache.h"
+#include "render/particles/kxParticleManagerDX.h"
+#include "sound/CSoundManager.h"
+#include "world/levels/CMaterialManager.h"
+#include "world/levels/MaterialConnection.h"
+#include "world/objects/ObjectHooks.h"
+#include "world/objects/PhysicsConnection.h"
+#include "world/objects/RenderConnection.h"
+#include "world/physics/PhysicsHooks.h"
+
+void ConnectGameWorld()
+{
+    g_materialManager.SetXmlCache(&g_xmlCache);
+    // Materials before the first scene and the model preload: both create
+    // materials through these hooks.
+    ConnectMaterials();
+    // The objects' physics hooks, with the command queue's release listener
+    // on the SDK that now exists.
+    ConnectGameObjectsToPhysics();
+    ConnectGameObjectsToRender();
+
+    ObjectHooks& o = g_objectHooks;
+    o.isMainPass = [] { return HasAppFlag(AppFlag::MainPass); };
+    o.playSound = [](const char* name, int pan, bool loop) -> DWORD { return g_soundManager.PlaySound(name, pan, loop); };
+    o.startAttachedParticles = [](const char* name, kxParticlePositionCallback callback, void* owner) {
+        return g_particleManager.StartAttached(name, callback, owner);
+    };
+    o.detachParticles = [](void* owner) { g_particleManager.DetachOwner(owner); };
+
+    PhysicsWorldHooks& w = g_physicsWorldHooks;
+    w.detachParticles = [](NxActor* actor) { g_particleManager.DetachOwner(actor); };
+    w.drawObjects = [] { return HasAppFlag(AppFlag::DrawObjects); };
+    w.mouseRay = &CurrentMouseRay;
+}

@@ -1,0 +1,194 @@
+// The game's own start-up, run in this process up to the main menu: every
+// manager holds the device and every hook of the world points somewhere, so
+// that what happens in the scene reaches the game objects.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GraphicsDevice.h"
+#include "app/Globals.h"
+#include "app/MouseInput.h"
+#include "app/MouseRay.h"
+#include "app/Startup.h"
+#include "console/CGameConsole.h"
+#include "foundation/CXmlCache.h"
+#include "platform/physics/NxPhysics.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "render/CDirect3D.h"
+#include "render/kxTextureManagerDX.h"
+#include "support/TestPaths.h"
+#include "support/physics/ShapeActor.h"
+#include "tracks/kxTrackEditor.h"
+#include "ui/fonts/kxFontManager.h"
+#include "ui/fonts/kxTextEffectManager.h"
+#include "ui/forms/kxFormDXManager.h"
+#include "world/levels/CMaterialManager.h"
+#include "world/levels/MaterialHooks.h"
+#include "render/models/ModelMaterials.h"
+#include "world/objects/CCommandQueue.h"
+#include "world/objects/CGrObject.h"
+#include "world/objects/ObjectHooks.h"
+#include "world/physics/PhysicsHooks.h"
+#include "world/physics/PhysicsScene.h"
+
+namespace {
+
+// A game object that keeps what the contact report tells it.
+class ContactRecorder : public CGrObject {
+public:
+    ContactRecorder() : CGrObject(ObjectType::Ball) {}
+    void OnContact(NxActor* other, std::uint32_t events) override { contacts.push_back({other, events}); }
+
+    struct Contact {
+        NxActor* other;
+        std::uint32_t events;
+    };
+    std::vector<Contact> contacts;
+};
+
+// Group 2 touches group 2 with a start-of-touch report in the game's table.
+constexpr NxCollisionGroup kReportingGroup = 2;
+
+class StartedGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path data = qvxtest::DataDir().parent_path().parent_path() / "data";
+        m_oldDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(data);
+        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        // Windowed, so the test display keeps its mode.
+        const std::filesystem::path user = home.Path() / "Quorvexallin";
+        std::filesystem::create_directories(user);
+        qvxtest::WriteFile(user / "qvxsettings.xml", "<Settings Fullscreen=\"0\" currentProfile=\"Ann\" />"
+                                                     "<Profile maxLN=\"0\" name=\"Ann\" />");
+        qvx::ClearMessageQueue();
+        int exitCode = -1;
+        ASSERT_EQ(StartUp(GetModuleHandleA(nullptr), SW_SHOW, exitCode), StartUpEnd::Ready);
+        m_started = true;
+    }
+    void TearDown() override
+    {
+        if (m_started)
+            ShutDown();
+        g_mouse.Release();
+        qvx::DestroyAllWindows();
+        std::filesystem::current_path(m_oldDirectory);
+    }
+
+    NxActor* Sphere(const NxVec3& at, bool dynamic, void* owner)
+    {
+        NxSphereShapeDesc shape;
+        shape.radius = 0.5f;
+        shape.group = kReportingGroup;
+        return qvxphysics::CreateShapeActor(*g_NxScene, shape, at, dynamic, owner, kReportingGroup);
+    }
+
+    qvxtest::TempDir home;
+
+private:
+    std::filesystem::path m_oldDirectory;
+    bool m_started = false;
+};
+
+TEST_F(StartedGame, EveryManagerHoldsTheDevice)
+{
+    IDirect3DDevice8* device = gfx::GetDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(g_fontManager.GetDevice(), device);
+    EXPECT_EQ(g_console.GetDevice(), device);
+    EXPECT_EQ(g_formManager.GetDevice(), device);
+    EXPECT_EQ(g_trackEditor.GetDevice(), device);
+    EXPECT_EQ(g_textEffectManager.GetDevice(), device);
+    EXPECT_EQ(g_textureManagerDX.device, device);
+    EXPECT_EQ(g_formManager.GetTextureManager(), &g_textureManagerDX);
+}
+
+TEST_F(StartedGame, EveryHookOfTheWorldIsSet)
+{
+    const PhysicsObjectHooks& p = g_physicsObjectHooks;
+    for (bool set : {p.fromUserData != nullptr, p.onContact != nullptr, p.objectType != nullptr,
+                     p.objectFlags != nullptr, p.isBrick != nullptr, p.die != nullptr, p.remove != nullptr,
+                     p.primaryActor != nullptr, p.ownedActors != nullptr, p.deleteObject != nullptr,
+                     p.objectId != nullptr, p.setFrozen != nullptr, p.markOnTrack != nullptr,
+                     p.setWorldMatrix != nullptr})
+        EXPECT_TRUE(set);
+    const PhysicsWorldHooks& w = g_physicsWorldHooks;
+    EXPECT_TRUE(w.postTeleport && w.postReleaseJoint && w.postForceAtPosition && w.bricksLeft);
+    EXPECT_TRUE(w.detachParticles);
+    EXPECT_TRUE(w.drawObjects);
+    EXPECT_TRUE(w.mouseRay);
+    const ObjectHooks& o = g_objectHooks;
+    EXPECT_TRUE(o.device && o.shakeCameraStrong && o.isMainPass);
+    EXPECT_TRUE(o.playSound);
+    EXPECT_TRUE(o.startAttachedParticles);
+    EXPECT_TRUE(o.detachParticles);
+    EXPECT_EQ(o.device(), gfx::GetDevice());
+    const ModelMaterialHooks& m = g_modelMaterialHooks;
+    EXPECT_TRUE(m.find && m.createFromD3DMaterial && m.apply && m.reset && m.loadTexture);
+    EXPECT_TRUE(g_materialHooks.currentScene && g_materialHooks.loadTexture);
+    EXPECT_EQ(g_materialHooks.currentScene(), g_NxScene);
+}
+
+TEST_F(StartedGame, MaterialsComeThroughTheGameCacheWithPhysicsMaterialsOfTheScene)
+{
+    EXPECT_GE(g_xmlCache.GetCount(), 1u);
+    const CMaterial* ball = g_materialManager.Find("BallMaterial");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(g_NxScene, nullptr);
+    NxMaterial* physics = g_NxScene->getMaterialFromIndex(ball->physicsIndex);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(ball->physicsIndex, 0);
+    EXPECT_FLOAT_EQ(physics->getRestitution(), 1.0f);
+}
+
+TEST_F(StartedGame, AContactBetweenTwoObjectsReachesOnContact)
+{
+    ASSERT_NE(g_NxScene, nullptr);
+    auto* ball = new ContactRecorder();
+    auto* floor = new ContactRecorder();
+    ASSERT_EQ(ball->AttachActor(Sphere(NxVec3(0, 2, 0), true, nullptr)), 0);
+    ASSERT_EQ(floor->AttachActor(Sphere(NxVec3(0, 0, 0), false, nullptr)), 0);
+    ASSERT_NE(ball->actor, nullptr);
+    ASSERT_NE(floor->actor, nullptr);
+    for (int step = 0; step < 120 && ball->contacts.empty(); ++step)
+        StepPhysics(1.0f / 60.0f);
+    ASSERT_FALSE(ball->contacts.empty());
+    EXPECT_EQ(ball->contacts.front().other, floor->actor);
+    EXPECT_TRUE(ball->contacts.front().events & NX_NOTIFY_ON_START_TOUCH);
+    ASSERT_FALSE(floor->contacts.empty());
+    EXPECT_EQ(floor->contacts.front().other, ball->actor);
+}
+
+TEST_F(StartedGame, ARemovedActorTakesItsPendingCommandsAlong)
+{
+    NxActor* actor = Sphere(NxVec3(5, 5, 0), true, nullptr);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(g_commandQueue.PostLinearVelocity(actor, NxVec3(1, 0, 0)), nullptr);
+    g_NxScene->releaseActor(*actor);
+    for (const CGameCommand* command : g_commandQueue.Pending())
+        EXPECT_EQ(command->type, GameCommandType::None) << "a command still names the released actor";
+}
+
+TEST_F(StartedGame, TheRayAtTheCentreOfTheViewGoesFromTheEyeToTheTarget)
+{
+    NxVec3 origin, direction;
+    EXPECT_FALSE(MouseRayAt(nullptr, 0, 0, origin, direction));
+    const float x = g_direct3D->BackBufferWidth() / 2.0f, y = g_direct3D->BackBufferHeight() / 2.0f;
+    ASSERT_TRUE(MouseRayAt(gfx::GetDevice(), x, y, origin, direction));
+    // Start-up's camera: the eye at (0, 40, -50) looks at the origin.
+    NxVec3 expected(0, -40, 50);
+    expected.normalize();
+    EXPECT_NEAR(direction.x, expected.x, 1e-3);
+    EXPECT_NEAR(direction.y, expected.y, 1e-3);
+    EXPECT_NEAR(direction.z, expected.z, 1e-3);
+    // The near plane is one unit in front of the eye.
+    EXPECT_NEAR(origin.distance(NxVec3(0, 40, -50)), 1.0f, 1e-2);
+}
+
+} // namespace
