@@ -20,6 +20,10 @@ HRESULT CMaterialManager::LoadFile(const char* path)
     TiXmlDocument* doc = path ? cache.Get(path) : nullptr;
     if (!doc)
         return E_FAIL;
+    // The file's physics materials first, in file order, so that each scene
+    // gives them the indices the registered materials (and the level files)
+    // hold from the first reading.
+    const HRESULT result = ReadMaterials(doc->FirstChildElement("Materials"));
     // A new scene holds only the file's physics materials: give the model
     // materials theirs again, so their indices name a material of this scene.
     if (NxScene* scene = g_materialHooks.currentScene ? g_materialHooks.currentScene() : nullptr) {
@@ -27,7 +31,7 @@ HRESULT CMaterialManager::LoadFile(const char* path)
             if (entry.second->fromModel)
                 entry.second->physicsIndex = CreateDefaultPhysicsMaterial(scene);
     }
-    return ReadMaterials(doc->FirstChildElement("Materials"));
+    return result;
 }
 
 HRESULT CMaterialManager::ReadMaterials(const TiXmlElement* element)

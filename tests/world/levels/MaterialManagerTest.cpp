@@ -169,6 +169,29 @@ TEST_F(MaterialManagerTest, ModelMaterialsGetAPhysicsMaterialInEveryNewScene)
     EXPECT_FLOAT_EQ(again->getRestitution(), 0.5f);
 }
 
+TEST_F(MaterialManagerTest, TheFilesMaterialsKeepTheirPhysicsMaterialInEveryNewScene)
+{
+    WithScene();
+    ASSERT_EQ(manager.LoadFile(path.c_str()), 0);
+    D3DMATERIAL8 d3d{};
+    auto* fakeTexture = reinterpret_cast<IDirect3DTexture8*>(&d3d);
+    CMaterial* skin = manager.CreateFromD3DMaterial("skin.png", fakeTexture, d3d);
+    ASSERT_NE(skin, nullptr);
+    const CMaterial* red = manager.Find("brickred");
+    for (int scene = 2; scene <= 3; ++scene) {
+        g_scene = sdk->createScene(NxSceneDesc{});
+        ASSERT_EQ(manager.LoadFile(path.c_str()), 0);
+        NxMaterial* redPhysics = g_scene->getMaterialFromIndex(red->physicsIndex);
+        ASSERT_NE(redPhysics, nullptr) << "scene " << scene;
+        EXPECT_FLOAT_EQ(redPhysics->getRestitution(), 0.9f) << "scene " << scene;
+        EXPECT_EQ(redPhysics->getFrictionCombineMode(), NX_CM_MIN) << "scene " << scene;
+        NxMaterial* skinPhysics = g_scene->getMaterialFromIndex(skin->physicsIndex);
+        ASSERT_NE(skinPhysics, nullptr) << "scene " << scene;
+        EXPECT_NE(skin->physicsIndex, red->physicsIndex);
+        EXPECT_FLOAT_EQ(skinPhysics->getRestitution(), 0.5f) << "scene " << scene;
+    }
+}
+
 TEST_F(MaterialManagerTest, ReloadKeepsPlacesOfMissingTextures)
 {
     ASSERT_EQ(manager.LoadFile(path.c_str()), 0);
