@@ -140,7 +140,9 @@ public:
     NxSceneBackend& backend() const { return *m_backend; }
     NxU32 pairFlags(const NxActor& a, const NxActor& b) const;
     bool shapesCollide(const NxShape& a, const NxShape& b) const;
-    void substep(NxReal dt);
+    // One sub-step of dt; substepsLeft counts this one and the rest of the
+    // call, over which pending kinematic moves are spread.
+    void substep(NxReal dt, NxU32 substepsLeft);
     NxJoint* jointAt(NxU32 index) const { return index < m_joints.size() ? m_joints[index].get() : nullptr; }
     // A joint broke during this sub-step; reported at fetchResults.
     void jointBroke(NxJoint& joint, NxReal force);

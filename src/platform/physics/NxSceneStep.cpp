@@ -114,6 +114,24 @@ private:
     std::map<NxTriggerKey, std::pair<NxShape*, NxShape*>>& m_found;
 };
 
+// One sub-step's share of a kinematic move: the body covers 1 / substepsLeft
+// of the way to the target, so a move spread over a call's sub-steps gives
+// the body (and what it pushes) the same speed at any frame length. Bullet
+// takes a kinematic body's velocity from how far it moved in the sub-step.
+// True once the body stands at the target.
+bool moveKinematicBody(btRigidBody& body, const btTransform& target, NxU32 substepsLeft)
+{
+    if (substepsLeft <= 1) {
+        body.setWorldTransform(target);
+        return true;
+    }
+    const btTransform& now = body.getWorldTransform();
+    const btScalar share = btScalar(1) / btScalar(substepsLeft);
+    const btQuaternion turned = now.getRotation().slerp(target.getRotation(), share);
+    body.setWorldTransform(btTransform(turned, now.getOrigin().lerp(target.getOrigin(), share)));
+    return false;
+}
+
 } // namespace
 
 void NxInstallBulletCallbacks()
@@ -130,7 +148,7 @@ void NxScene::simulate(NxReal elapsedTime)
         return;
     }
     if (m_method == NX_TIMESTEP_VARIABLE) {
-        substep(elapsedTime);
+        substep(elapsedTime, 1);
     } else {
         m_accumulator += elapsedTime;
         // A little slack so that float rounding of equal steps never loses a sub-step.
@@ -140,7 +158,7 @@ void NxScene::simulate(NxReal elapsedTime)
             m_accumulator = std::fmod(m_accumulator, NxReal(m_maxTimestep)) + steps * m_maxTimestep;
         }
         for (NxU32 i = 0; i < steps; ++i)
-            substep(m_maxTimestep);
+            substep(m_maxTimestep, steps - i);
         m_accumulator -= steps * m_maxTimestep;
         if (m_accumulator < 0)
             m_accumulator = 0;
@@ -164,15 +182,13 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
     return true;
 }
 
-void NxScene::substep(NxReal dt)
+void NxScene::substep(NxReal dt, NxU32 substepsLeft)
 {
     NxSceneBackend& b = *m_backend;
     for (NxActor* actor : m_actorPtrs) {
         NxActorBackend& ab = actor->backend();
-        if (ab.hasMove && actor->isKinematic()) {
-            ab.body->setWorldTransform(toBt(ab.moveTarget * actor->getCMassLocalPose()));
-            ab.hasMove = false;
-        }
+        if (ab.hasMove && actor->isKinematic())
+            ab.hasMove = !moveKinematicBody(*ab.body, toBt(ab.moveTarget * actor->getCMassLocalPose()), substepsLeft);
     }
     for (auto& effector : m_effectors)
         effector->apply();

@@ -1,6 +1,7 @@
 // Motion: falling, resting, bouncing, stepping, kinematic moves, sleep.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "SceneFixture.h"
 
@@ -82,6 +83,33 @@ TEST_F(SceneTest, KinematicMoveArrivesAndPushes)
     }
     EXPECT_NEAR(pusher->getGlobalPosition().x, 1.5f, 1e-4);
     EXPECT_GT(ball->getGlobalPosition().x, 2.0f);
+}
+
+// A pusher moving at one speed launches a ball at one speed whatever the frame
+// length: a long frame's move is spread over its sub-steps.
+TEST_F(SceneTest, AKinematicPushIsAsHardOnLongFramesAsOnShortOnes)
+{
+    scene->setGravity(NxVec3());
+    const NxReal pusherSpeed = 6.0f;
+    std::vector<NxReal> launched;
+    for (int substeps : {1, 2, 3}) {
+        NxActor* pusher = Box(NxVec3(0, 0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), true);
+        pusher->raiseBodyFlag(NX_BF_KINEMATIC);
+        NxActor* ball = Ball(NxVec3(1.1f, 0.5f, 0), 0.5f);
+        const NxReal frame = substeps / 60.0f;
+        for (NxReal x = 0; x < 1.5f;) {
+            x += pusherSpeed * frame;
+            pusher->moveGlobalPosition(NxVec3(x, 0.5f, 0));
+            scene->simulate(frame);
+            scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        }
+        launched.push_back(ball->getLinearVelocity().x);
+        scene->releaseActor(*ball);
+        scene->releaseActor(*pusher);
+    }
+    ASSERT_GT(launched[0], pusherSpeed * 0.5f);
+    for (std::size_t i = 1; i < launched.size(); ++i)
+        EXPECT_NEAR(launched[i], launched[0], launched[0] * 0.15f) << i + 1 << " sub-steps a frame";
 }
 
 TEST_F(SceneTest, FrozenAxesAndDisabledGravity)
