@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/NxBackend.h"
+#include "platform/physics/NxLimits.h"
 #include "platform/physics/NxScene.h"
 
 namespace {
@@ -382,6 +383,13 @@ bool NxActor::computeMassFromShapes(NxReal density, NxReal totalMass, NxReal& ma
     NxReal scale = totalMass > 0 ? totalMass / sum : (density > 0 ? 1 : 0);
     if (!(scale > 0))
         return false;
+    // A density too large for the volume gives no usable mass.
+    if (!std::isfinite(sum * scale))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(total.m[r][c] * scale))
+                return false;
     mass = sum * scale;
     // Principal axes of the inertia tensor become the mass frame.
     btMatrix3x3 tensor = toBt(total);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/physics/NxBackend.h"
+#include "platform/physics/NxLimits.h"
 #include "platform/physics/NxMeshDesc.h"
 #include "platform/physics/NxPhysicsSDK.h"
 
@@ -25,6 +26,14 @@ std::vector<NxVec3> readPoints(const void* points, NxU32 count, NxU32 stride)
     for (NxU32 i = 0; i < count; ++i)
         std::memcpy(&out[i], p + std::size_t(i) * stride, sizeof(NxVec3));
     return out;
+}
+
+bool allSane(const std::vector<NxVec3>& points)
+{
+    for (const NxVec3& p : points)
+        if (!NxIsSaneExtent(p))
+            return false;
+    return true;
 }
 
 bool readTriangles(const void* triangles, NxU32 count, NxU32 stride, bool sixteenBit, NxU32 vertexCount,
@@ -74,7 +83,7 @@ bool readMesh(const NxStream& stream, NxU32 magic, std::vector<NxVec3>& vertices
         p.x = stream.readFloat();
         p.y = stream.readFloat();
         p.z = stream.readFloat();
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        if (!NxIsSaneExtent(p))
             return false;
     }
     NxU32 t = stream.readDword();
@@ -105,9 +114,8 @@ bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream)
     if (!desc.isValid())
         return false;
     std::vector<NxVec3> points = readPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
-    for (const NxVec3& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return false;
+    if (!allSane(points))
+        return false;
     // The hull of the points; given triangles are not trusted to be convex.
     btConvexHullComputer hull;
     hull.compute(&points[0].x, sizeof(NxVec3), int(points.size()), 0, 0);
@@ -140,6 +148,8 @@ bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
     if (!desc.isValid())
         return false;
     std::vector<NxVec3> points = readPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
+    if (!allSane(points))
+        return false;
     std::vector<NxU32> triangles;
     if (!readTriangles(desc.triangles, desc.numTriangles, desc.triangleStrideBytes,
                        (desc.flags & NX_MF_16_BIT_INDICES) != 0, desc.numVertices, triangles))

@@ -5,6 +5,7 @@
 #include "platform/physics/NxActor.h"
 #include "platform/physics/NxEffector.h"
 #include "platform/physics/NxJointDesc.h"
+#include "platform/physics/NxLimits.h"
 #include "platform/physics/NxMaterial.h"
 #include "platform/physics/NxMeshDesc.h"
 #include "platform/physics/NxScene.h"
@@ -13,13 +14,6 @@ namespace {
 
 bool finite(NxReal v) { return std::isfinite(v); }
 bool finite(const NxVec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
-bool finite(const NxMat34& p)
-{
-    for (int r = 0; r < 3; ++r)
-        if (!finite(p.M.getRow(r)))
-            return false;
-    return finite(p.t);
-}
 
 // Any unit vector perpendicular to v.
 NxVec3 perpendicular(const NxVec3& v)
@@ -33,27 +27,27 @@ NxVec3 perpendicular(const NxVec3& v)
 
 bool NxShapeDesc::isValid() const
 {
-    return finite(localPose) && group < 32 && finite(mass) && finite(density) && finite(skinWidth);
+    return NxIsSanePose(localPose) && group < 32 && finite(mass) && finite(density) && finite(skinWidth);
 }
 
 bool NxPlaneShapeDesc::isValid() const
 {
-    return NxShapeDesc::isValid() && finite(normal) && finite(d) && normal.magnitudeSquared() > 0;
+    return NxShapeDesc::isValid() && finite(normal) && NxIsSaneExtent(d) && normal.magnitudeSquared() > 0;
 }
 
 bool NxSphereShapeDesc::isValid() const
 {
-    return NxShapeDesc::isValid() && finite(radius) && radius > 0;
+    return NxShapeDesc::isValid() && NxIsSaneExtent(radius) && radius > 0;
 }
 
 bool NxBoxShapeDesc::isValid() const
 {
-    return NxShapeDesc::isValid() && finite(dimensions) && dimensions.x > 0 && dimensions.y > 0 && dimensions.z > 0;
+    return NxShapeDesc::isValid() && NxIsSaneExtent(dimensions) && dimensions.x > 0 && dimensions.y > 0 && dimensions.z > 0;
 }
 
 bool NxCapsuleShapeDesc::isValid() const
 {
-    return NxShapeDesc::isValid() && finite(radius) && finite(height) && radius > 0 && height >= 0;
+    return NxShapeDesc::isValid() && NxIsSaneExtent(radius) && NxIsSaneExtent(height) && radius > 0 && height >= 0;
 }
 
 bool NxConvexShapeDesc::isValid() const
@@ -68,14 +62,14 @@ bool NxTriangleMeshShapeDesc::isValid() const
 
 bool NxBodyDesc::isValid() const
 {
-    return finite(massLocalPose) && finite(massSpaceInertia) && finite(mass) && mass >= 0 && finite(linearVelocity) &&
+    return NxIsSanePose(massLocalPose) && finite(massSpaceInertia) && finite(mass) && mass >= 0 && finite(linearVelocity) &&
            finite(angularVelocity) && massSpaceInertia.x >= 0 && massSpaceInertia.y >= 0 && massSpaceInertia.z >= 0 &&
            linearDamping >= 0 && angularDamping >= 0;
 }
 
 bool NxActorDesc::isValid() const
 {
-    if (!finite(globalPose) || !finite(density) || density < 0)
+    if (!NxIsSanePose(globalPose) || !finite(density) || density < 0)
         return false;
     if (body && !body->isValid())
         return false;

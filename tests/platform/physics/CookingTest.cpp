@@ -97,6 +97,30 @@ TEST_F(SceneTest, DamagedCookedStreamIsRefused)
     EXPECT_FALSE(NxCookConvexMesh(desc, flat));
 }
 
+// Too large for the simulation's floats: refused as infinities are.
+TEST_F(SceneTest, AMeshWithAHugeVertexDoesNotCook)
+{
+    std::vector<NxVec3> points = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {0, 0, 3e38f}};
+    std::vector<NxU32> triangles = {0, 1, 2, 1, 3, 2, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    NxConvexMeshDesc convex;
+    convex.numVertices = NxU32(points.size());
+    convex.pointStrideBytes = sizeof(NxVec3);
+    convex.points = points.data();
+    convex.flags = NX_CF_COMPUTE_CONVEX;
+    BytesStream hull;
+    EXPECT_FALSE(NxCookConvexMesh(convex, hull));
+
+    NxTriangleMeshDesc mesh;
+    mesh.numVertices = NxU32(points.size());
+    mesh.pointStrideBytes = sizeof(NxVec3);
+    mesh.points = points.data();
+    mesh.numTriangles = NxU32(triangles.size() / 3);
+    mesh.triangleStrideBytes = 3 * sizeof(NxU32);
+    mesh.triangles = triangles.data();
+    BytesStream floor;
+    EXPECT_FALSE(NxCookTriangleMesh(mesh, floor));
+}
+
 TEST_F(SceneTest, TriangleMeshFloorHoldsABall)
 {
     std::vector<NxVec3> v = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
