@@ -95,6 +95,10 @@ public:
     std::vector<NxActor*> actors;
     CSkinMesh* mesh = nullptr;
     CFrameNode* frame = nullptr;
+    // The model and frame names a level file gave; a model or frame that
+    // is missing now keeps its name, so saving the level again loses nothing.
+    std::string meshName;
+    std::string frameName;
     CMaterial* material = nullptr;
     std::unique_ptr<D3DLIGHT8> light;
     std::int32_t lightIndex = -1;

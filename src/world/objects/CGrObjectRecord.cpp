@@ -70,9 +70,9 @@ bool CGrObject::Save(qvx::BinaryWriter& file)
     if (flags & GOF_HAS_MATERIAL)
         file.WriteString32(material ? material->name : std::string());
     if (flags & GOF_HAS_MESH)
-        file.WriteString32(mesh ? mesh->fileName : std::string());
+        file.WriteString32(mesh ? mesh->fileName : meshName);
     if (flags & GOF_HAS_FRAME)
-        file.WriteString32(frame ? frame->name : std::string());
+        file.WriteString32(frame ? frame->name : frameName);
     if (flags & GOF_HAS_LIGHT) {
         const D3DLIGHT8 none{};
         WriteLightRecord(file, light ? *light : none);
@@ -90,18 +90,17 @@ bool CGrObject::Load(qvx::BinaryReader& file)
             return false;
         SetMaterial(g_materialManager.Find(name.c_str()));
     }
+    // A missing model or frame draws nothing, but its flag and name stay
+    // for the next save.
     if (flags & GOF_HAS_MESH) {
-        if (!file.ReadString32(name, kMaxNameLength))
+        if (!file.ReadString32(meshName, kMaxNameLength))
             return false;
-        flags &= ~GOF_HAS_MESH;
-        SetMesh(g_skinMeshManager.Get(name.c_str(), g_objectHooks.device ? g_objectHooks.device() : nullptr));
+        SetMesh(g_skinMeshManager.Get(meshName.c_str(), g_objectHooks.device ? g_objectHooks.device() : nullptr));
     }
     if (flags & GOF_HAS_FRAME) {
-        if (!file.ReadString32(name, kMaxNameLength))
+        if (!file.ReadString32(frameName, kMaxNameLength))
             return false;
-        frame = mesh ? mesh->root.Find(name.c_str()) : nullptr;
-        if (!frame)
-            flags &= ~GOF_HAS_FRAME;
+        frame = mesh ? mesh->root.Find(frameName.c_str()) : nullptr;
     }
     if (flags & GOF_HAS_LIGHT) {
         auto record = std::make_unique<D3DLIGHT8>();

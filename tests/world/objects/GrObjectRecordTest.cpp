@@ -109,7 +109,10 @@ TEST_F(GrObjectRecordTest, MissingModelAndTruncatedRecords)
     ASSERT_TRUE(object.Load(reader));
     EXPECT_EQ(object.mesh, nullptr); // drawn without a model
     EXPECT_EQ(object.frame, nullptr);
-    EXPECT_FALSE(object.HasFlag(GOF_HAS_MESH));
+    // Saved again, the record keeps the names it was read with.
+    std::vector<std::uint8_t> again = Saved(object);
+    ASSERT_GE(again.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.begin() + 4, again.end()), bytes);
 
     bytes.resize(bytes.size() - 2);
     qvx::BinaryReader shortReader(bytes.data(), bytes.size());
