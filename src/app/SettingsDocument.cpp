@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 
 namespace qvx::settings {
@@ -11,32 +12,6 @@ namespace qvx::settings {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t(4) << 20;
-// The parser recurses per element; the game's own file is three deep.
-constexpr int kMaxDepth = 64;
-
-bool NestingWithinLimit(const std::string& text)
-{
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '<')
-            continue;
-        const char next = text[i + 1];
-        if (next == '/') {
-            --depth;
-        } else if (next != '?' && next != '!') {
-            ++depth;
-            if (depth > kMaxDepth)
-                return false;
-        }
-        const std::size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            return true;
-        if (close > 0 && text[close - 1] == '/' && next != '/')
-            --depth;
-        i = close;
-    }
-    return true;
-}
 
 bool ParseInteger(const char* text, long long low, long long high, long long& out)
 {
@@ -69,11 +44,7 @@ bool ReadDocument(const std::string& path, TiXmlDocument& doc)
     std::string text;
     if (!ReadWholeFile(path, text, kMaxFileBytes))
         return false;
-    if (!NestingWithinLimit(text))
-        return false;
-    doc.Clear();
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !doc.Error();
+    return ParseXml(doc, text, TIXML_ENCODING_UTF8);
 }
 
 bool DocumentExists(const std::string& path)

@@ -1,7 +1,7 @@
 #include "foundation/CXmlCache.h"
 #include "foundation/GlobalOrder.h"
 
-#include "platform/runtime/FileSystem.h"
+#include "foundation/XmlGuard.h"
 
 CXmlCache g_xmlCache QVX_GLOBAL_ORDER(XmlCache);
 
@@ -22,11 +22,8 @@ TiXmlDocument* CXmlCache::Load(const std::string& path)
     if (path.empty())
         return nullptr;
     ++parseCount;
-    qvx::FilePtr file = qvx::OpenFilePtr(path, "rb");
-    if (!file)
-        return nullptr;
-    auto document = std::make_unique<TiXmlDocument>(path.c_str());
-    if (!document->LoadFile(file.get(), TIXML_DEFAULT_ENCODING))
+    auto document = std::make_unique<TiXmlDocument>();
+    if (!qvx::LoadXmlFile(*document, path, kMaxFileBytes))
         return nullptr;
     TiXmlDocument* result = document.get();
     documents[path] = std::move(document);

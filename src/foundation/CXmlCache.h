@@ -18,8 +18,8 @@ public:
     // Null for an empty path; the cached document, or Load.
     TiXmlDocument* Get(const std::string& path);
     TiXmlDocument* Get(const char* path) { return Get(std::string(path ? path : "")); }
-    // Parses the file (through the file layer) with TinyXML's default
-    // encoding; stored under path on success, null on failure.
+    // Parses the file (through the file layer and the XML guard) with
+    // TinyXML's default encoding; stored under path on success, null on failure.
     TiXmlDocument* Load(const std::string& path);
     void Clear();
 
@@ -28,6 +28,7 @@ public:
     std::size_t GetParseCount() const { return parseCount; }
 
 private:
+    static constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
     std::unordered_map<std::string, std::unique_ptr<TiXmlDocument>> documents;
     std::size_t parseCount = 0;
 };

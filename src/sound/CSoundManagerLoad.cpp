@@ -4,6 +4,7 @@
 
 #include "foundation/CZIPFile.h"
 #include "foundation/StringUtils.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 
 #include <tinyxml.h>
@@ -58,8 +59,7 @@ HRESULT CSoundManager::LoadFile(const char* path)
     if (!qvx::ReadWholeFile(path, text, std::size_t(16) << 20))
         return E_FAIL;
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    if (!qvx::ParseXml(document, text))
         return E_FAIL;
     const TiXmlElement* root = document.FirstChildElement("root");
     if (!root)

@@ -332,8 +332,24 @@ INSTANTIATE_TEST_SUITE_P(
                             s += "<a>";
                         return s;
                     }()},
+        HostileCase{"DeeplyNested", [] {
+                        std::string s = "<Settings currentProfile=\"Ann\" /><Profile name=\"Ann\">";
+                        for (int i = 0; i < 150000; ++i)
+                            s += "<LevelData>";
+                        return s;
+                    }()},
         HostileCase{"NoSettingsElement", "<Profile name=\"Ann\" maxLN=\"3\" />"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+TEST_F(SettingsFile, AnElementWithHundredsOfAttributesIsRefused)
+{
+    std::string settings = "<Settings currentProfile=\"Ann\"";
+    for (int i = 0; i < 300; ++i)
+        settings += " junk" + std::to_string(i) + "=\"1\"";
+    Write(settings + " /><Profile name=\"Ann\" maxLN=\"2\" />");
+    EXPECT_TRUE(FAILED(Load()));
+    EXPECT_EQ(maxLN, 0);
+}
 
 TEST_F(SettingsFile, ADamagedFileIsKeptAsideBeforeASaveReplacesIt)
 {

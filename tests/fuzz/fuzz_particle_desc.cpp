@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/XmlGuard.h"
 #include "foundation/kxRef.h"
 #include "platform/runtime/Random.h"
 #include "render/particles/ParticleMath.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qvx_srand(1);
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    qvx::ParseXml(document, text);
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return 0;

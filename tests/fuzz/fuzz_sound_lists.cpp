@@ -1,5 +1,6 @@
 // The sound and music lists' reader on arbitrary XML: no crash, no hang,
 // whatever the elements, attributes and numbers say.
+#include "foundation/XmlGuard.h"
 #include "platform/audio/Bass.h"
 #include "sound/CSoundManager.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    qvx::ParseXml(document, text);
     const TiXmlElement* root = document.FirstChildElement("root");
     if (!root)
         return 0;

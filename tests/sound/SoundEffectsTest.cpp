@@ -168,6 +168,20 @@ TEST_F(SoundManagerTest, MissingOrRootlessListsFail)
     EXPECT_EQ(LoadList("<root/>"), S_OK);
 }
 
+TEST_F(SoundManagerTest, HostileListsAreRefusedWhole)
+{
+    WriteSound("good.wav", 0.3f, 44100);
+    std::string deep = "<root><Sound name=\"good\"><Sample filename=\"good.wav\"/></Sound>";
+    for (int i = 0; i < 150000; ++i)
+        deep += "<x>";
+    EXPECT_EQ(LoadList(deep), E_FAIL);
+    std::string wide = "<root><Sound name=\"good\"";
+    for (int i = 0; i < 300; ++i)
+        wide += " a" + std::to_string(i) + "=\"1\"";
+    EXPECT_EQ(LoadList(wide + "><Sample filename=\"good.wav\"/></Sound></root>"), E_FAIL);
+    EXPECT_EQ(m_manager->PlaySound("good", 0, false), 0u) << "nothing of a refused list is defined";
+}
+
 TEST(SoundManagerWithoutDevice, EveryCallReturnsQuietly)
 {
     // An audio driver that does not exist: the manager falls back to the

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/StringUtils.h"
+#include "foundation/XmlGuard.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/WideText.h"
@@ -75,8 +76,7 @@ kxParticleDesc* kxParticleManagerDX::GetDesc(const char* name)
     if (!qvx::ReadWholeFile(qvx::NormalizeSeparators(path), text, kMaxFileBytes))
         return nullptr;
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    if (!qvx::ParseXml(document, text))
         return nullptr;
     const TiXmlElement* root = document.RootElement();
     if (!root || !IsElementNamed(*root, "particles"))

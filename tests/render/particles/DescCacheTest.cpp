@@ -130,6 +130,21 @@ TEST_F(DescCache, BadRootsAndBrokenFilesGiveNothing)
     EXPECT_NE(files.manager.GetDesc("caseroot"), nullptr);
 }
 
+TEST_F(DescCache, HostileFilesAreRefusedBeforeTheParser)
+{
+    std::string deep = R"(<particle name="a" type="smoke"/>)";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<p>";
+    files.Write("deep", deep);
+    std::string wide = R"(<particle name="a" type="smoke")";
+    for (int i = 0; i < 300; ++i)
+        wide += " k" + std::to_string(i) + "=\"1\"";
+    files.Write("wide", wide + "/>");
+    EXPECT_EQ(files.manager.GetDesc("deep"), nullptr);
+    EXPECT_EQ(files.manager.GetDesc("wide"), nullptr);
+    EXPECT_EQ(files.manager.DescriptionCount(), 0u);
+}
+
 TEST_F(DescCache, FileNamesAreFoundWithoutRegardToCase)
 {
     files.Write("LeafFall", R"(<particle type="leaffall"/>)");
