@@ -75,11 +75,13 @@ void ConnectDeviceLayer()
     render::DeviceHolders& holders = render::Holders();
     holders.console = HolderOf(g_console);
     holders.forms = HolderOf(g_formManager);
-    holders.fonts = HolderOf(g_fontManager);
+    holders.fonts = render::DeviceHolder{[] { g_fontManager.ReleaseDevice(); },
+                                         [](IDirect3DDevice8* d) { g_fontManager.SetDevice(d); }};
     holders.trackEditor = HolderOf(g_trackEditor);
     holders.particles = render::DeviceHolder{[] { g_particleManager.ReleaseDevice(); },
                                              [](IDirect3DDevice8* d) { g_particleManager.SetDevice(d); }};
-    holders.captions = HolderOf(g_textEffectManager);
+    holders.captions = render::DeviceHolder{[] { g_textEffectManager.ReleaseDevice(); },
+                                            [](IDirect3DDevice8* d) { g_textEffectManager.SetDevice(d); }};
 }
 
 HRESULT CreateDirect3D(bool stencil)

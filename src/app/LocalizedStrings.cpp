@@ -3,31 +3,15 @@
 #include "app/Globals.h"
 #include "ui/text/CTextTable.h"
 
-namespace {
-
-void FillWide(std::u16string& text, const char* key)
-{
-    if (const char16_t* localized = g_textTable.LookupTextW(key))
-        text = localized;
-}
-
-void FillNarrow(std::string& text, const char* key)
-{
-    if (const char* localized = g_textTable.LookupText(key))
-        text = localized;
-}
-
-} // namespace
-
 void FillLocalizedStrings()
 {
-    FillWide(g_textScores, "Scores");
-    FillWide(g_textLevel, "Level");
-    FillWide(g_textPause, "Pause");
-    FillWide(g_textPressAnyKey, "PressAnyKey");
-    FillWide(g_textPressEscape, "PressEscape");
-    FillWide(g_textFontName, "FontName");
-    FillWide(g_textFontNameCommon, "FontNameCommon");
-    FillNarrow(g_fontName, "FontName");
-    FillNarrow(g_fontNameCommon, "FontNameCommon");
+    g_textScores = g_textTable.LookupTextW("Scores");
+    g_textLevel = g_textTable.LookupTextW("Level");
+    g_textPause = g_textTable.LookupTextW("Pause");
+    g_textPressAnyKey = g_textTable.LookupTextW("PressAnyKey");
+    g_textPressEscape = g_textTable.LookupTextW("PressEscape");
+    g_textFontName = g_textTable.LookupTextW("FontName");
+    g_textFontNameCommon = g_textTable.LookupTextW("FontNameCommon");
+    g_fontName = g_textTable.LookupText("FontName");
+    g_fontNameCommon = g_textTable.LookupText("FontNameCommon");
 }

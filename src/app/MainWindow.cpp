@@ -155,13 +155,11 @@ bool CreateMainWindow(HINSTANCE instance, int showCommand)
     if (!GetWindowRect(GetDesktopWindow(), &desktop))
         desktop = RECT{0, 0, kMainWindowWidth, kMainWindowHeight};
     const POINT origin = CentredWindowOrigin(desktop.right, desktop.bottom, kMainWindowWidth, kMainWindowHeight);
-    // The title is the localized text of the game's name, or the name itself.
+    // The title is the localized text of the game's name.
     std::string title = kMainWindowClass;
-    if (const char16_t* localized = g_textTable.LookupTextW(kMainWindowClass)) {
-        std::string narrow;
-        if (qvx::WideToMultiByte(CP_ACP, localized, narrow))
-            title = narrow;
-    }
+    std::string narrow;
+    if (qvx::WideToMultiByte(CP_ACP, g_textTable.LookupTextW(kMainWindowClass), narrow))
+        title = narrow;
     g_mainWindow = CreateWindowExA(0, kMainWindowClass, title.c_str(), WS_POPUP, origin.x, origin.y,
                                    kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
     if (!g_mainWindow)
