@@ -9,7 +9,8 @@
 namespace seam {
 
 // --- Frame ---
-// The frame passes: until they exist, a cleared frame.
+// The frame passes: until they exist, a cleared frame with the interface
+// layers (captions, forms, text) over it.
 void RenderFrame(DWORD ms);
 
 // --- World ---

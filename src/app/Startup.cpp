@@ -37,6 +37,7 @@
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDXElement.h"
 #include "ui/forms/kxFormDXManager.h"
+#include "ui/text/CTextTable.h"
 #include "ui/text/kxLanguageManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/LevelList.h"
@@ -243,6 +244,9 @@ HRESULT DestroyGraphicsAndPhysics()
 StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
 {
     exitCode = 0;
+    // The score library's start reads the game's localized texts first;
+    // until that library is built the table is read here, in its place.
+    g_textTable.Load("languages_utf8.xml", &g_charset);
     CScoreLibrary::Init(0);
 
     // The running game is found through a lock in the per-user folder, so the
