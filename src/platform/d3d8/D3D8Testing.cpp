@@ -29,12 +29,20 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y)
 void Finish(IDirect3DDevice8* device)
 {
     if (device && d3d8::AsDevice8(device)->MakeCurrent())
-        glFinish();
+        d3d8::gl.Finish();
 }
 
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device)
 {
     return device ? d3d8::AsDevice8(device)->LiveDefaultPoolObjects() : 0;
+}
+
+GLCallCount CountGLCalls(const std::function<void()>& work)
+{
+    d3d8::StartCountingGLCalls();
+    work();
+    d3d8::StopCountingGLCalls();
+    return {d3d8::CountedGLCalls(), d3d8::DescribeCountedGLCalls()};
 }
 
 DWORD LastLockFlags(IDirect3DVertexBuffer8* buffer)

@@ -2,6 +2,8 @@
 // What tests and benchmarks may ask of the device beyond Direct3D itself:
 // a given adapter mode list, forced loss, back-buffer read-back and counters.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
@@ -38,6 +40,14 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y);
 
 // Waits until every draw so far has reached the back buffer (benchmarks).
 void Finish(IDirect3DDevice8* device);
+
+// The GL calls the device makes while work() runs: how many, and by entry
+// point ("Enable x2, DrawArrays x1").
+struct GLCallCount {
+    unsigned calls = 0;
+    std::string byEntry;
+};
+GLCallCount CountGLCalls(const std::function<void()>& work);
 
 // Default-pool objects still alive on the device (Reset refuses while any are).
 unsigned LiveDefaultPoolObjects(IDirect3DDevice8* device);

@@ -106,16 +106,16 @@ bool Device8::Init(Direct3D8* d3d, HWND window, DWORD behaviourFlags, const D3DP
         return false;
     SDL_GL_SetSwapInterval(0); // refused by some drivers; never fatal
 
-    glGenTextures(1, &m_whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    gl.GenTextures(1, &m_whiteTexture);
+    gl.BindTexture(GL_TEXTURE_2D, m_whiteTexture);
     const GLubyte white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.GenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     if (gl.ProvokingVertex)
         gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
 
     if (!CreateBackBuffer())
         return false;
@@ -131,7 +131,7 @@ Device8::~Device8()
         MakeCurrent();
         DestroyBackBuffer();
         if (m_whiteTexture)
-            glDeleteTextures(1, &m_whiteTexture);
+            gl.DeleteTextures(1, &m_whiteTexture);
         if (gl.DeleteSamplers && m_samplers[0])
             gl.DeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
     }
@@ -286,7 +286,6 @@ void Device8::SetDefaultStates()
         s[D3DTSS_MAGFILTER] = s[D3DTSS_MINFILTER] = D3DTEXF_POINT;
         s[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
         s[D3DTSS_MAXANISOTROPY] = 1;
-        m_dirtySamplers[stage] = true;
     }
     m_world = m_view = m_projection = Identity();
     m_textureTransforms.fill(Identity());
@@ -300,8 +299,9 @@ void Device8::SetDefaultStates()
     m_baseVertex = 0;
     m_streamStride = 0;
     m_dirtyRenderStates = m_dirtyLights = m_dirtyStages = m_dirtyTransforms = true;
+    m_dirtyProjection = m_dirtyScreenOrtho = true;
+    m_sent.Forget();
     m_arraysValid = false;
-    m_lastFvf = 0xFFFFFFFF;
 }
 
 bool Device8::WindowHidden() const
@@ -446,13 +446,13 @@ HRESULT Device8::Present(const RECT*, const RECT*, HWND, const void*)
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
+        m_sent.SetEnabled(GL_SCISSOR_TEST, false);
         gl.BlitFramebuffer(0, 0, GLint(m_params.BackBufferWidth), GLint(m_params.BackBufferHeight), 0, 0, w, h,
                            GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(m_window);
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     } else {
-        glFlush();
+        gl.Flush();
     }
     return D3D_OK;
 }
@@ -550,31 +550,35 @@ HRESULT Device8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
-        glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const Colour4 clear = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                               float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
+        m_sent.clearColour.Update(clear, [&] { gl.ClearColor(clear[0], clear[1], clear[2], clear[3]); });
+        m_sent.colourMask.Update({GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE},
+                                 [] { gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); });
     }
     if (flags & D3DCLEAR_ZBUFFER) {
         mask |= GL_DEPTH_BUFFER_BIT;
-        glClearDepth(std::clamp(z, 0.0f, 1.0f));
-        glDepthMask(GL_TRUE);
+        const float depth = std::clamp(z, 0.0f, 1.0f);
+        m_sent.clearDepth.Update(depth, [&] { gl.ClearDepth(depth); });
+        m_sent.depthMask.Update(GL_TRUE, [] { gl.DepthMask(GL_TRUE); });
     }
     if (flags & D3DCLEAR_STENCIL) {
         mask |= GL_STENCIL_BUFFER_BIT;
-        glClearStencil(GLint(stencil));
-        glStencilMask(0xFFFFFFFF);
+        m_sent.clearStencil.Update(GLint(stencil), [&] { gl.ClearStencil(GLint(stencil)); });
+        m_sent.stencilMask.Update(0xFFFFFFFF, [] { gl.StencilMask(0xFFFFFFFF); });
     }
-    m_dirtyRenderStates = true; // the masks above are the render states' to set again
+    m_dirtyRenderStates = true; // the write masks may have to go back to the render states'
     const GLint bbh = GLint(m_params.BackBufferHeight);
     const bool wholeTarget = count == 0 && m_viewport.X == 0 && m_viewport.Y == 0 &&
                              m_viewport.Width == m_params.BackBufferWidth &&
                              m_viewport.Height == m_params.BackBufferHeight;
     if (wholeTarget) {
         // The renderer clears a whole target far faster than a scissored part.
-        glClear(mask);
+        m_sent.SetEnabled(GL_SCISSOR_TEST, false);
+        gl.Clear(mask);
         return D3D_OK;
     }
-    glEnable(GL_SCISSOR_TEST);
+    m_sent.SetEnabled(GL_SCISSOR_TEST, true);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max<LONG>(x1, LONG(m_viewport.X));
         y1 = std::max<LONG>(y1, LONG(m_viewport.Y));
@@ -582,14 +586,14 @@ HRESULT Device8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
         y2 = std::min<LONG>(y2, LONG(m_viewport.Y + m_viewport.Height));
         if (x2 <= x1 || y2 <= y1)
             return;
-        glScissor(x1, bbh - y2, x2 - x1, y2 - y1);
-        glClear(mask);
+        gl.Scissor(x1, bbh - y2, x2 - x1, y2 - y1);
+        gl.Clear(mask);
     };
     if (count == 0)
         clearRect(0, 0, LONG(m_params.BackBufferWidth), LONG(m_params.BackBufferHeight));
     for (DWORD i = 0; i < count; ++i)
         clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
-    glDisable(GL_SCISSOR_TEST);
+    m_sent.SetEnabled(GL_SCISSOR_TEST, false);
     return D3D_OK;
 }
 
@@ -601,7 +605,7 @@ bool Device8::ReadPixels(d3d8test::Image& image)
     image.height = m_params.BackBufferHeight;
     std::vector<std::uint8_t> rows(std::size_t(image.width) * image.height * 4);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glReadPixels(0, 0, GLsizei(image.width), GLsizei(image.height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    gl.ReadPixels(0, 0, GLsizei(image.width), GLsizei(image.height), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     image.rgba.resize(rows.size());
     const std::size_t rowBytes = std::size_t(image.width) * 4;
     for (unsigned y = 0; y < image.height; ++y)
@@ -614,7 +618,7 @@ float Device8::ReadDepth(unsigned x, unsigned y)
     float depth = -1.0f;
     if (!m_hasDepth || !MakeCurrent() || x >= m_params.BackBufferWidth || y >= m_params.BackBufferHeight)
         return depth;
-    glReadPixels(GLint(x), GLint(m_params.BackBufferHeight - 1 - y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    gl.ReadPixels(GLint(x), GLint(m_params.BackBufferHeight - 1 - y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
 
@@ -623,7 +627,7 @@ unsigned Device8::ReadStencil(unsigned x, unsigned y)
     GLuint value = 0;
     if (!m_hasStencil || !MakeCurrent() || x >= m_params.BackBufferWidth || y >= m_params.BackBufferHeight)
         return 0;
-    glReadPixels(GLint(x), GLint(m_params.BackBufferHeight - 1 - y), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &value);
+    gl.ReadPixels(GLint(x), GLint(m_params.BackBufferHeight - 1 - y), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &value);
     return value;
 }
 

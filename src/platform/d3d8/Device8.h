@@ -11,6 +11,7 @@
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/DeviceCore.h"
 #include "platform/d3d8/GLApi.h"
+#include "platform/d3d8/GLSentState.h"
 
 struct SDL_Window;
 
@@ -99,6 +100,8 @@ public:
     unsigned LiveDefaultPoolObjects() const;
     d3d8test::DrawCounters& Counters() { return m_counters; }
     const DeviceCorePtr& Core() const { return m_core; }
+    // GL is deleting a texture name: no unit has it bound any more.
+    void ForgetTextureName(GLuint name) { m_sent.ForgetTexture(name); }
 
 private:
     struct LightSlot {
@@ -124,7 +127,8 @@ private:
     void ApplyTransforms(bool pretransformed);
     void ApplyLightsAndPlanes();
     void ApplyMaterial(const FvfLayout& layout);
-    void ApplyStages(const FvfLayout& layout);
+    void ApplyStages();
+    void ApplyStage(DWORD stage, bool enabled);
     void ApplySampler(DWORD stage);
     struct ArrayKey;
     void SetArrays(const FvfLayout& layout, const ArrayKey& key);
@@ -174,7 +178,10 @@ private:
     bool m_dirtyRenderStates = true;
     bool m_dirtyLights = true;
     bool m_dirtyStages = true;
-    bool m_dirtyTransforms = true;
+    bool m_dirtyTransforms = true;  // world or view: the modelview
+    bool m_dirtyProjection = true;
+    bool m_dirtyScreenOrtho = true; // the viewport, which screen-space draws map to
+    GLSentState m_sent;
     // The vertex arrays GL was last given; the same layout from the same memory is not given again.
     struct ArrayKey {
         const void* base = nullptr;
@@ -191,8 +198,6 @@ private:
     ArrayKey m_arrays;
     bool m_arraysValid = false;
     bool m_lastPretransformed = false;
-    DWORD m_lastFvf = 0xFFFFFFFF;
-    std::array<bool, D3DMAXTEXTURESTAGES> m_dirtySamplers{};
     std::vector<float> m_scratch;
 
     d3d8test::DrawCounters m_counters;

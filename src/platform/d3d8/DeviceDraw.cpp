@@ -48,43 +48,43 @@ void Device8::SetArrays(const FvfLayout& layout, const ArrayKey& key)
 {
     const BYTE* base = static_cast<const BYTE*>(key.base);
     const GLsizei stride = GLsizei(key.stride);
-    glVertexPointer(layout.pretransformed ? 4 : 3, GL_FLOAT, stride, base);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    if (layout.normal >= 0 && !layout.pretransformed) {
-        glNormalPointer(GL_FLOAT, stride, base + layout.normal);
-        glEnableClientState(GL_NORMAL_ARRAY);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 0.0f, 0.0f);
+    gl.VertexPointer(layout.pretransformed ? 4 : 3, GL_FLOAT, stride, base);
+    if (!m_sent.vertexArray) {
+        gl.EnableClientState(GL_VERTEX_ARRAY);
+        m_sent.vertexArray = true;
     }
-    if (layout.diffuse >= 0) {
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + layout.diffuse);
-        glEnableClientState(GL_COLOR_ARRAY);
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    if (key.colourSum) {
+    const bool normals = layout.normal >= 0 && !layout.pretransformed;
+    m_sent.SetClientState(m_sent.normalArray, GL_NORMAL_ARRAY, normals);
+    if (normals)
+        gl.NormalPointer(GL_FLOAT, stride, base + layout.normal);
+    else
+        gl.Normal3f(0.0f, 0.0f, 0.0f);
+    m_sent.SetClientState(m_sent.colourArray, GL_COLOR_ARRAY, layout.diffuse >= 0);
+    if (layout.diffuse >= 0)
+        gl.ColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + layout.diffuse);
+    else
+        gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_sent.SetClientState(m_sent.secondaryColourArray, GL_SECONDARY_COLOR_ARRAY, key.colourSum);
+    m_sent.SetEnabled(GL_COLOR_SUM, key.colourSum);
+    if (key.colourSum)
         gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + layout.specular);
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glEnable(GL_COLOR_SUM);
-    } else {
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glDisable(GL_COLOR_SUM);
-    }
     // Every stage past the first disabled one loses its coordinate array too:
     // GL reads each enabled array, and an old pointer may be gone.
     for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
-        gl.ClientActiveTexture(GL_TEXTURE0 + stage);
+        Sent<bool>& array = m_sent.units[stage].texCoordArray;
         const DWORD code = (key.texCoordSets >> (4 * stage)) & 0xF;
         if (code < 0xE) {
-            glTexCoordPointer(GLint(layout.texSize[code]), GL_FLOAT, stride, base + layout.texOffset[code]);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            if (code == 0xE)
-                gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+            m_sent.SelectClientUnit(stage);
+            gl.TexCoordPointer(GLint(layout.texSize[code]), GL_FLOAT, stride, base + layout.texOffset[code]);
+            m_sent.SetClientState(array, GL_TEXTURE_COORD_ARRAY, true);
+            continue;
         }
+        if (!array.known || array.value) {
+            m_sent.SelectClientUnit(stage);
+            m_sent.SetClientState(array, GL_TEXTURE_COORD_ARRAY, false);
+        }
+        if (code == 0xE)
+            gl.MultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
     }
 }
 
@@ -146,10 +146,10 @@ HRESULT Device8::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const 
     }
 
     if (indices)
-        glDrawElements(shape.mode, GLsizei(shape.vertices),
+        gl.DrawElements(shape.mode, GLsizei(shape.vertices),
                        indexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
     else
-        glDrawArrays(shape.mode, GLint(firstVertex), GLsizei(shape.vertices));
+        gl.DrawArrays(shape.mode, GLint(firstVertex), GLsizei(shape.vertices));
     ++m_counters.drawCalls;
     m_counters.primitives += primitiveCount;
     return D3D_OK;

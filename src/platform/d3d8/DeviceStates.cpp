@@ -79,6 +79,8 @@ HRESULT Device8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
         m_dirtyRenderStates = true;
         if (state == D3DRS_TEXTUREFACTOR)
             m_dirtyStages = true;
+        if (state == D3DRS_CLIPPLANEENABLE)
+            m_dirtyLights = true; // only planes in use follow the view
     }
     return D3D_OK;
 }
@@ -98,7 +100,6 @@ HRESULT Device8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type
     if (m_tss[stage][type] != value) {
         m_tss[stage][type] = value;
         m_dirtyStages = true;
-        m_dirtySamplers[stage] = true;
     }
     return D3D_OK;
 }
@@ -152,7 +153,7 @@ HRESULT Device8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matr
         break;
     case D3DTS_PROJECTION:
         m_projection = *matrix;
-        m_dirtyTransforms = true;
+        m_dirtyProjection = true;
         break;
     default:
         if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
@@ -203,7 +204,7 @@ HRESULT Device8::SetViewport(const D3DVIEWPORT8* viewport)
         viewport->Y + viewport->Height > m_params.BackBufferHeight)
         return D3DERR_INVALIDCALL;
     m_viewport = *viewport;
-    m_dirtyTransforms = true;
+    m_dirtyScreenOrtho = true;
     return D3D_OK;
 }
 

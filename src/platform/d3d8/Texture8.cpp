@@ -92,8 +92,10 @@ Texture8::~Texture8()
 {
     if (Pool() == D3DPOOL_DEFAULT)
         --Core()->liveDefaultPool;
-    if (m_name && Core()->MakeCurrent())
-        glDeleteTextures(1, &m_name);
+    if (m_name && Core()->MakeCurrent()) {
+        Core()->device->ForgetTextureName(m_name);
+        gl.DeleteTextures(1, &m_name);
+    }
 }
 
 HRESULT Texture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -153,19 +155,19 @@ HRESULT Texture8::UnlockRect(UINT level)
 void Texture8::Bind()
 {
     if (!m_name) {
-        glGenTextures(1, &m_name);
+        gl.GenTextures(1, &m_name);
         m_dirty = true;
     }
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    gl.BindTexture(GL_TEXTURE_2D, m_name);
     if (!m_dirty)
         return;
     const GLFormat f = ToGL(m_format);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(m_levels.size()) - 1);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(m_levels.size()) - 1);
     for (std::size_t i = 0; i < m_levels.size(); ++i) {
         const TextureLevel& l = m_levels[i];
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), f.internal, GLsizei(l.width), GLsizei(l.height), 0, f.format, f.type,
+        gl.TexImage2D(GL_TEXTURE_2D, GLint(i), f.internal, GLsizei(l.width), GLsizei(l.height), 0, f.format, f.type,
                      l.bits.data());
     }
     m_dirty = false;

@@ -35,6 +35,7 @@ public:
     void MarkDirty() { m_dirty = true; }
     // Written since GL last had it (or never uploaded).
     bool NeedsUpload() const { return m_dirty || !m_name; }
+    GLuint Name() const { return m_name; }
     // Binds the GL texture to the active unit, uploading first when written.
     void Bind();
 
