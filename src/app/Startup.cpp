@@ -244,10 +244,8 @@ HRESULT DestroyGraphicsAndPhysics()
 StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
 {
     exitCode = 0;
-    // The score library's start reads the game's localized texts first;
-    // until that library is built the table is read here, in its place.
-    g_textTable.Load("languages_utf8.xml", &g_charset);
-    CScoreLibrary::Init(0);
+    // Also reads the game's localized texts into the text table.
+    CScoreLibrary::Init(0, &g_textTable, &g_charset, "");
 
     // The running game is found through a lock in the per-user folder, so the
     // folder is made before the check.
