@@ -19,6 +19,7 @@
 #include "flow/LoadingBar.h"
 #include "flow/OnFormEvent.h"
 #include "flow/Screens.h"
+#include "foundation/DiagnosticLog.h"
 #include "foundation/VirtualKeyText.h"
 #include "foundation/kxTimer.h"
 #include "platform/runtime/Clock.h"
@@ -277,6 +278,8 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
     g_logPath = g_userFolder + "/qvxlog.txt";
 
     g_log.Open(g_logPath);
+    // What the world's readers refuse goes to the same log.
+    SetDiagnosticLogSink(&Log);
     Log("--- *** LOG CREATED *** ---\n");
     Log(g_logPath);
 

@@ -117,6 +117,30 @@ def main():
     write("bat.x", frame("Bat", mesh("BatMesh", [box(0, 0, 0, 3, 0.5, 0.6)], "  ")))
     write("brick.x", frame("Brick", mesh("BrickMesh", [box(0, 0, 0, 1.5, 0.6, 0.75)], "  ")))
 
+    # The objects of data/data/objects (tools/objects/make_object_files.py):
+    # each model matches its object's shapes.
+    write("prize.x", frame("Prize", mesh("PrizeMesh", [sphere(0.7, 6, 10)], "  ")))
+    write("almaz.x", frame("Almaz", mesh("AlmazMesh", [sphere(0.7, 2, 4)], "  ")))  # an octahedron
+    write("shot.x", frame("Shot", mesh("ShotMesh", [sphere(0.25, 4, 6)], "  ")))
+    write("kernel.x", frame("Kernel", mesh("KernelMesh", [sphere(0.5, 6, 8)], "  ")))
+    write("rocket.x", frame("Rocket", mesh("RocketMesh", [box(0, 0, 0, 0.2, 0.2, 0.6)], "  ")))
+    write("rock.x", frame("Rock", mesh("RockMesh", [sphere(1.0, 5, 7)], "  ")))
+    write("bolt.x", frame("Bolt", mesh("BoltMesh", [box(0, 0, 0, 0.3, 3, 0.3)], "  ")))
+    write("dynamite.x", frame("Dynamite", mesh("DynamiteMesh", [box(0, 0, 0, 0.3, 0.8, 0.3)], "  ")))
+    write("firerocket.x", frame("FireRocket", mesh("FireRocketMesh", [box(0, 0, 0, 0.3, 1, 0.3)], "  ")))
+    write("robot.x", frame("Robot", mesh("RobotMesh", [box(0, 0, 0, 0.8, 1, 0.8)], "  ")))
+    write("ula.x", frame("Ula", mesh("UlaMesh", [sphere(1.2, 4, 8)], "  ")))
+    write("flyer.x", frame("Flyer", mesh("FlyerMesh", [box(0, 0, 0, 2, 0.5, 2), box(0, 0.7, 0, 1, 0.2, 1)], "  ")))
+    # The saucer's beam is its own frame, drawn apart while it steals a brick.
+    write("ufo.x", frame("Ufo", "\n".join([
+        mesh("UfoMesh", [box(0, 0, 0, 2, 0.5, 2)], "  "),
+        frame("Cylinder02", mesh("BeamMesh", [box(0, -5, 0, 0.8, 5, 0.8)], "    "), "  "),
+    ])))
+    write("wall.x", frame("Wall", mesh("WallMesh", [box(0, 1, -13, 22, 1, 0.5)], "  ")))
+    write("pregrada.x", frame("Pregrada", mesh("PregradaMesh", [box(0, 0.75, -4, 8, 0.75, 0.3)], "  ")))
+    write("pinball.x", frame("Pinball", mesh("PinballMesh", [box(-7, 0.5, -11, 3, 0.5, 0.4),
+                                                            box(7, 0.5, -11, 3, 0.5, 0.4)], "  ")))
+
 
 if __name__ == "__main__":
     main()

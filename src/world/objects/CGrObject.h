@@ -105,7 +105,7 @@ public:
     kxParticleInstanceDX* particles = nullptr;
     DWORD loopChannel = 0;
     float scale = 1.0f;
-    std::int32_t objDir = -4;
+    std::int32_t objDir = kNoAxisCode;
     std::uint32_t clock;
     std::int32_t textureFrame = -1;
     std::uint32_t reserved = 0;

@@ -19,7 +19,6 @@ bool ExecuteUnposted16(CGameCommand&) { return true; }
 bool ExecuteKeepSpeedZ(CGameCommand&) { return true; }
 bool ExecuteShatter(CGameCommand&) { return true; }
 bool ExecuteSetPosition(CGameCommand&) { return true; }
-bool ExecuteSpawnObjectFile(CGameCommand&) { return true; }
 bool ExecuteTeleport(CGameCommand&) { return true; }
 bool ExecuteExplosion(CGameCommand&) { return true; }
 bool ExecuteMultiball(CGameCommand&) { return true; }
@@ -29,7 +28,6 @@ bool ExecuteBlast(CGameCommand&) { return true; }
 bool ExecuteWind(CGameCommand&) { return true; }
 bool ExecuteMeteors(CGameCommand&) { return true; }
 bool ExecuteThunderbolts(CGameCommand&) { return true; }
-bool ExecuteSpawnObjectFileAtPose(CGameCommand&) { return true; }
 bool ExecuteBallMode(CGameCommand&) { return true; }
 bool ExecuteUntrack(CGameCommand&) { return true; }
 bool ExecuteKeepSpeedX(CGameCommand&) { return true; }

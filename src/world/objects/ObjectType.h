@@ -47,6 +47,9 @@ enum class ObjectType : std::int32_t {
 
 constexpr int kObjectTypeCount = 39;
 
+// CGrObject::objDir of an object whose file gave no axis code.
+constexpr std::int32_t kNoAxisCode = -4;
+
 // Flag bits of CGrObject::flags.
 enum GameObjectFlag : std::uint32_t {
     GOF_ON_TRACK = 0x1,

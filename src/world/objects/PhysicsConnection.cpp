@@ -1,5 +1,7 @@
 #include "world/objects/PhysicsConnection.h"
 
+#include "world/objects/CBat.h"
+#include "world/objects/CBrick.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CGrObject.h"
 #include "world/objects/CommandQueueReleaseListener.h"
@@ -16,6 +18,10 @@ void ConnectGameObjectsToPhysics()
     o.objectType = [](CGrObject* object) { return object->type; };
     o.objectFlags = [](CGrObject* object) { return object->flags; };
     o.isBrick = [](CGrObject* object) { return object->AsBrick() != nullptr; };
+    o.killNow = [](CGrObject* object) {
+        if (CGrObject* brick = object->AsBrick())
+            static_cast<CBrick*>(brick)->KillNow();
+    };
     o.die = [](CGrObject* object) { object->Die(); };
     o.remove = [](CGrObject* object) { object->Remove(); };
     o.primaryActor = [](CGrObject* object) { return object->actor; };
@@ -36,6 +42,7 @@ void ConnectGameObjectsToPhysics()
     w.postForceAtPosition = [](NxActor* actor, const NxVec3& force, const NxVec3& position, NxU32 forceMode) {
         g_commandQueue.PostForceAtPosition(actor, force, position, static_cast<std::int32_t>(forceMode));
     };
+    w.batActor = []() -> NxActor* { return g_bat ? g_bat->actor : nullptr; };
     w.bricksLeft = [] { return static_cast<std::int32_t>(g_brickCount); };
 
     ConnectCommandQueue(g_NxPhysicsSDK);

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes the demo object files of data/data/objects: every object the game
+places or spawns by path (balls, bats and their aids, shots, hazards, prizes).
+
+Each file is one Object element with no XML declaration (the reader takes the
+document's first node). Shapes match the models that tools/models/make_models.py
+writes, and every material is one of data/data/materials/materials.xml.
+Rules the factory relies on: a shot (bullet, kometa) has exactly two shapes
+and no trigger attribute (the factory makes the second the trigger); a ball
+and an ula have two shapes (the first is the core); planes are never used.
+Run from anywhere: python3 tools/objects/make_object_files.py
+"""
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "data", "data", "objects")
+
+# The comets' and meteors' fall: along (-10, -30, 10) / sqrt(1100) at 30 units a second.
+_D = [c / math.sqrt(1100) for c in (-10, -30, 10)]
+FALL = " ".join("%.3f" % (30 * c) for c in _D)
+
+
+def sphere(radius, at=None):
+    t = f' translation="{at}"' if at else ""
+    return f'<sphere radius="{radius}"{t}/>'
+
+
+def box(dimensions, at=None):
+    t = f' translation="{at}"' if at else ""
+    return f'<box dimensions="{dimensions}"{t}/>'
+
+
+def obj(keyword, name, material, shapes, model, extra=None, shapes_attrs=""):
+    lines = [f'<Object type="{keyword}" name="{name}">', f'  <material name="{material}"/>',
+             f'  <Shapes{shapes_attrs}>']
+    lines += [f"    {s}" for s in shapes]
+    lines += ["  </Shapes>", f'  <mesh name="{model}"/>']
+    if extra:
+        lines.append("  <Extra " + " ".join(f'{k}="{v}"' for k, v in extra.items()) + "/>")
+    lines.append("</Object>")
+    return "\n".join(lines) + "\n"
+
+
+def shot(name, material, radius, model, extra):
+    """A bullet: the first shape rides along, the factory makes the second the trigger."""
+    return obj("bullet", name, material, [sphere(radius), sphere(radius)], model, extra)
+
+
+FILES = {
+    "balls/ball.xml": obj("ball", "ball", "BallMaterial", [sphere(0.6), sphere(0.6)], "ball.x"),
+    "bats/bat.xml": obj("bat", "bat", "BatMaterial", [box("6 1 1.2")], "bat.x",
+                        shapes_attrs=' rotfrozen="1" disableGravity="1"'),
+    # The aids stand at the origin; their shapes and models carry their place on the board.
+    "bats/wall.xml": obj("wall", "wall", "wall", [box("44 2 1", "0 1 -13")], "wall.x"),
+    "bats/pregrada.xml": obj("pregrada", "pregrada", "pregrada", [box("16 1.5 0.6", "0 0.75 -4")], "pregrada.x"),
+    "bats/pinball.xml": obj("pinball", "pinball", "pinball",
+                            [box("6 1 0.8", "-7 0.5 -11"), box("6 1 0.8", "7 0.5 -11")], "pinball.x"),
+    "bullets/bullets.xml": shot("bullet", "shot", 0.25, "shot.x",
+                                {"bulletType": 1, "disableGravity": 1, "velocity": "0 0 30"}),
+    "bullets/kernel.xml": shot("kernel", "kernel", 0.5, "kernel.x",
+                               {"bulletType": 4, "disableGravity": 1, "velocity": "0 0 25"}),
+    "bullets/rocket.xml": shot("rocket", "rocket", 0.3, "rocket.x",
+                               {"bulletType": 4, "disableGravity": 1, "velocity": "0 0 25"}),
+    "bullets/lazer.xml": shot("lazer", "laser_shot", 0.25, "shot.x",
+                              {"bulletType": 3, "disableGravity": 1, "velocity": "0 0 40"}),
+    "bullets/samonavodka.xml": shot("samonavodka", "homing_rocket", 0.3, "rocket.x",
+                                    {"bulletType": 5, "disableGravity": 1, "velocity": "0 0 20"}),
+    "bullets/lazernik_lazer.xml": shot("lazernik_lazer", "laser_shot", 0.25, "shot.x",
+                                       {"bulletType": 1, "disableGravity": 1}),
+    "bullets/dinamitnik-dinamit.xml": obj("dynamite-a", "dinamit", "dynamite", [box("0.6 1.6 0.6")], "dynamite.x",
+                                          {"radius": 5, "explose": "explosebig"}),
+    "interactive/lazernik.xml": obj("lazernik", "lazernik", "enemy", [box("4 1 4")], "flyer.x", {"bulletType": 1}),
+    "interactive/dinamitnik.xml": obj("dinamitnik", "dinamitnik", "enemy", [box("4 1 4")], "flyer.x",
+                                      {"bulletType": 1}),
+    "interactive/kosmolet.xml": obj("kosmolet", "kosmolet", "enemy", [box("4 1 4")], "flyer.x"),
+    "interactive/ufo.xml": obj("ufo", "ufo", "enemy", [box("4 1 4")], "ufo.x"),
+    "interactive/ula.xml": obj("ula", "ula", "ula", [sphere(1.2), sphere(1.2)], "ula.x"),
+    "interactive/granata.xml": obj("granata", "granata", "grenade", [sphere(0.5)], "kernel.x",
+                                   {"radius": 5, "explose": "explosebig"}),
+    "interactive/meteor.xml": obj("bullet", "meteor", "meteor", [sphere(1.0), sphere(1.0)], "rock.x",
+                                  {"bulletType": 1, "disableGravity": 1, "velocity": FALL}),
+    "interactive/kometa.xml": obj("kometa", "kometa", "kometa", [sphere(1.0), sphere(1.0)], "rock.x",
+                                  {"disableGravity": 1, "velocity": FALL}),
+    "interactive/thunderbolt.xml": shot("thunderbolt", "thunderbolt", 0.4, "bolt.x",
+                                        {"bulletType": 3, "disableGravity": 1, "velocity": "0 -40 0"}),
+    "interactive/yadro.xml": shot("yadro", "kernel", 0.5, "kernel.x",
+                                  {"bulletType": 4, "disableGravity": 1, "velocity": "0 0 20"}),
+    "interactive/fire-rocket.xml": obj("firerocket", "fire-rocket", "firerocket", [box("0.6 2 0.6")],
+                                       "firerocket.x"),
+    # The kosmolet's robot: a contact dynamite that its material names the robot.
+    "interactive/robot.xml": obj("dynamite", "robot", "robot.jpg", [box("1.6 2 1.6")], "robot.x",
+                                 {"radius": 5, "explose": "explosebig"}),
+}
+
+# Prize files by their names; the material names the kind (some differ from the file).
+PRIZES = ["incbat", "slowdown", "tripple", "powerfull", "life", "magnit", "gun", "cannon", "bazuka", "lazer",
+          "samonavodka", "granata", "wall", "meteor", "quake", "flash", "wind", "bonus", "bigball",
+          "explosiveball", "dinamitnik", "kometa", "lazernik", "pregrada", "robot", "ufo", "yla", "decbat",
+          "speedup", "scull", "commonball", "smallball", "drunken", "night", "cameraquake", "zamutnenie",
+          "random", "almaz", "endlevel"]
+PRIZE_MATERIAL = {"yla": "ula", "zamutnenie": "zamytnenie", "cameraquake": "kamera", "bonus": "pingpong"}
+
+
+def main():
+    files = dict(FILES)
+    for name in PRIZES:
+        model = "almaz.x" if name == "almaz" else "prize.x"
+        files[f"prizes/{name}.xml"] = obj("prize", name, PRIZE_MATERIAL.get(name, name), [sphere(0.7)], model,
+                                          shapes_attrs=' rotfrozen="1"')
+    for path, text in files.items():
+        full = os.path.join(OUT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", newline="\n") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
