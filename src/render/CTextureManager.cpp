@@ -175,8 +175,9 @@ IDirect3DTexture8* LoadEngineTexture(const char* path, IDirect3DDevice8*, INT mi
 {
     if (!path || g_textureManager.root.empty())
         return nullptr;
-    // The engine cache adds its own reference to what this returns.
-    return g_textureManager.GetTexture(EngineTextureKey(path).c_str(), managed, UINT(mipLevels), false);
+    // The engine cache holds the reference added here and gives it back
+    // through ReleaseEngineTexture; the game cache keeps its own.
+    return g_textureManager.GetTexture(EngineTextureKey(path).c_str(), managed, UINT(mipLevels), true);
 }
 
 void ReleaseEngineTexture(IDirect3DTexture8*& texture, void*) { g_textureManager.ReleaseTexture(texture); }

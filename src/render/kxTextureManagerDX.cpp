@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "foundation/StringUtils.h"
 #include "platform/d3d8/D3DX8Texture.h"
@@ -34,6 +34,46 @@ ULONG RefCount(IDirect3DTexture8* texture)
 
 } // namespace
 
+kxTextureHold::kxTextureHold(IDirect3DTexture8* texture, kxTextureReleaseCallback release, void* user)
+    : m_texture(texture), m_release(release), m_user(user), m_baseCount(texture ? RefCount(texture) : 0)
+{
+}
+
+kxTextureHold::kxTextureHold(kxTextureHold&& other) noexcept
+    : m_texture(std::exchange(other.m_texture, nullptr)), m_release(other.m_release), m_user(other.m_user),
+      m_baseCount(other.m_baseCount)
+{
+}
+
+kxTextureHold& kxTextureHold::operator=(kxTextureHold&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        m_texture = std::exchange(other.m_texture, nullptr);
+        m_release = other.m_release;
+        m_user = other.m_user;
+        m_baseCount = other.m_baseCount;
+    }
+    return *this;
+}
+
+void kxTextureHold::Reset()
+{
+    IDirect3DTexture8* texture = std::exchange(m_texture, nullptr);
+    if (!texture)
+        return;
+    if (m_release)
+        m_release(texture, m_user);
+    else
+        texture->Release();
+}
+
+void kxTextureHold::ReleaseDirectly()
+{
+    if (IDirect3DTexture8* texture = std::exchange(m_texture, nullptr))
+        texture->Release();
+}
+
 kxTextureManagerDX::kxTextureManagerDX()
 {
     flags.Resize(2, false);
@@ -43,21 +83,10 @@ kxTextureManagerDX::kxTextureManagerDX()
 kxTextureManagerDX::~kxTextureManagerDX()
 {
     // At exit the game cache behind the release callback may already be gone
-    // (globals of other files end in any order): only the default callback,
-    // which owns nothing outside, is still called. Shutdown proper runs Clear first.
-    for (auto& [key, texture] : textures) {
-        (void)key;
-        if (!texture)
-            continue;
-        texture->Release();
-        if (releaseCallback == ReleaseTextureRef)
-            ReleaseTextureRef(texture, releaseUser); // the loader's reference, held by nobody else
-    }
-    for (auto& [key, mask] : masks) {
-        (void)key;
-        if (mask)
-            mask->Release();
-    }
+    // (it is built after this cache, so it ends first): each held reference
+    // is dropped on the texture itself. Shutdown proper runs Clear first.
+    for (auto& entry : textures)
+        entry.second.ReleaseDirectly();
 }
 
 void kxTextureManagerDX::SetLoadCallback(kxTextureLoadCallback callback, void* user)
@@ -85,10 +114,10 @@ std::string kxTextureManagerDX::Key(const char* name, const kxFrameGrid* grid)
 
 bool kxTextureManagerDX::HasMaskFolder() const { return maskFolder.GetBase()[0] != '\0'; }
 
-IDirect3DTexture8* kxTextureManagerDX::LoadTexture(const char* name, bool managed)
+kxTextureHold kxTextureManagerDX::LoadTexture(const char* name, bool managed)
 {
     if (!device || !name || !*name)
-        return nullptr;
+        return kxTextureHold();
     const std::string text = name;
     const std::size_t cut = text.find_last_of("/\\");
     const char* found = nullptr;
@@ -96,7 +125,7 @@ IDirect3DTexture8* kxTextureManagerDX::LoadTexture(const char* name, bool manage
     if (cut != std::string::npos && cut + 1 < text.size()) {
         if (!textureFolder.ChangeDir(text.substr(0, cut).c_str())) {
             textureFolder.GoToBase();
-            return nullptr;
+            return kxTextureHold();
         }
         if (textureFolder.FindOne(&found, text.substr(cut + 1).c_str(), true) && found)
             path = found;
@@ -106,7 +135,8 @@ IDirect3DTexture8* kxTextureManagerDX::LoadTexture(const char* name, bool manage
     }
     if (path.empty())
         path = text;
-    return loadCallback(path.c_str(), device, mipLevels, managed, loadUser);
+    return kxTextureHold(loadCallback(path.c_str(), device, mipLevels, managed, loadUser), releaseCallback,
+                         releaseUser);
 }
 
 IDirect3DTexture8* kxTextureManagerDX::GetTexture(const char* name)
@@ -116,13 +146,13 @@ IDirect3DTexture8* kxTextureManagerDX::GetTexture(const char* name)
     const std::string key = Key(name, nullptr);
     auto found = textures.find(key);
     if (found != textures.end() && found->second)
-        return found->second;
-    IDirect3DTexture8* texture = LoadTexture(name, GetFlag(Managed));
+        return found->second.Get();
+    kxTextureHold texture = LoadTexture(name, GetFlag(Managed));
     if (!texture)
         return nullptr;
-    texture->AddRef(); // the cache's own reference
-    textures[key] = texture;
-    return texture;
+    kxTextureHold& stored = textures[key];
+    stored = std::move(texture);
+    return stored.Get();
 }
 
 void kxTextureManagerDX::ReleaseTexture(IDirect3DTexture8*& texture)
@@ -130,13 +160,10 @@ void kxTextureManagerDX::ReleaseTexture(IDirect3DTexture8*& texture)
     if (!texture)
         return;
     for (auto it = textures.begin(); it != textures.end(); ++it) {
-        if (it->second != texture)
+        if (it->second.Get() != texture)
             continue;
-        if (RefCount(texture) > 2)
+        if (RefCount(texture) > it->second.BaseCount())
             return; // someone else still draws with it
-        IDirect3DTexture8* held = it->second;
-        held->Release();
-        releaseCallback(held, releaseUser);
         textures.erase(it);
         texture = nullptr;
         return;
@@ -149,31 +176,40 @@ HRESULT kxTextureManagerDX::ReleaseTextures(bool forced)
         return S_OK;
     if (GetFlag(Managed) && !forced)
         return S_OK;
-    for (auto& [key, texture] : textures) {
-        (void)key;
-        if (!texture)
-            continue;
-        texture->Release();
-        releaseCallback(texture, releaseUser);
-        texture = nullptr;
-    }
+    for (auto& entry : textures)
+        entry.second.Reset();
     if (forced)
         device = nullptr;
     return S_OK;
 }
 
+kxTextureDXMask* kxTextureManagerDX::ReadMask(const char* name, const kxFrameGrid* grid) const
+{
+    if (!HasMaskFolder())
+        return nullptr;
+    auto* mask = new kxTextureDXMask(maskFolder.GetCurrent(), name, grid);
+    if (mask->IsValid())
+        return mask;
+    delete mask;
+    return nullptr;
+}
+
 kxTextureDXMask* kxTextureManagerDX::BuildMask(const char* name, const kxTextureRect* rect, const kxFrameGrid* grid)
 {
-    IDirect3DTexture8* texture = LoadTexture(name, true);
+    const kxTextureHold texture = LoadTexture(name, true);
     if (!texture)
         return nullptr;
-    auto* mask = new kxTextureDXMask(texture, name, rect, grid, alphaThreshold, GetFlag(NoDilation));
-    releaseCallback(texture, releaseUser);
-    if (!mask->IsValid()) {
-        delete mask;
-        return nullptr;
-    }
-    return mask;
+    auto* mask = new kxTextureDXMask(texture.Get(), name, rect, grid, alphaThreshold, GetFlag(NoDilation));
+    if (mask->IsValid())
+        return mask;
+    delete mask;
+    return nullptr;
+}
+
+bool kxTextureManagerDX::RebuildMask(kxTextureDXMask& mask, const char* name)
+{
+    const kxTextureHold texture = LoadTexture(name, true);
+    return texture && mask.Build(texture.Get(), alphaThreshold, GetFlag(NoDilation));
 }
 
 void kxTextureManagerDX::SetDevice(IDirect3DDevice8* newDevice)
@@ -185,79 +221,31 @@ void kxTextureManagerDX::SetDevice(IDirect3DDevice8* newDevice)
         return;
     if (!GetFlag(Managed) || changed) {
         for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second) {
-                ++it;
-                continue;
-            }
-            IDirect3DTexture8* texture = LoadTexture(it->first.c_str(), GetFlag(Managed));
-            if (!texture) {
-                it = textures.erase(it);
-                continue;
-            }
-            texture->AddRef();
-            it->second = texture;
-            ++it;
+            if (!it->second)
+                it->second = LoadTexture(it->first.c_str(), GetFlag(Managed));
+            it = it->second ? std::next(it) : textures.erase(it);
         }
     }
     for (auto it = masks.begin(); it != masks.end();) {
-        const std::string& textureName = m_maskNames[it->first];
-        const auto gridFound = m_maskGrids.find(it->first);
-        const kxFrameGrid* grid = gridFound != m_maskGrids.end() ? &gridFound->second : nullptr;
-        if (HasMaskFolder()) {
-            auto* fromFile = new kxTextureDXMask(maskFolder.GetCurrent(), textureName.c_str(), grid);
-            if (fromFile->IsValid()) {
-                if (it->second)
-                    it->second->Release();
-                fromFile->AddRef();
-                it->second = fromFile;
-                ++it;
-                continue;
-            }
-            delete fromFile;
-        }
-        kxTextureDXMask* mask = it->second;
-        IDirect3DTexture8* texture = LoadTexture(textureName.c_str(), true);
-        const bool rebuilt = texture && mask && mask->Build(texture, alphaThreshold, GetFlag(NoDilation));
-        if (texture)
-            releaseCallback(texture, releaseUser);
-        if (!rebuilt) {
-            if (mask)
-                mask->Release();
-            m_maskNames.erase(it->first);
-            m_maskGrids.erase(it->first);
-            it = masks.erase(it);
+        MaskEntry& entry = it->second;
+        const char* name = entry.textureName.c_str();
+        if (kxTextureDXMask* fromFile = ReadMask(name, entry.grid ? &*entry.grid : nullptr)) {
+            entry.mask.Reset(fromFile);
+            ++it;
             continue;
         }
-        ++it;
+        it = entry.mask && RebuildMask(*entry.mask, name) ? std::next(it) : masks.erase(it);
     }
 }
 
 void kxTextureManagerDX::Clear(bool forced)
 {
-    const bool managed = GetFlag(Managed);
-    SetFlag(Managed, false);
-    IDirect3DDevice8* keep = device;
-    ReleaseTextures(forced);
-    if (!forced)
-        device = keep;
-    SetFlag(Managed, managed);
-    // Entries left by a release without a device still hold their texture.
-    for (auto& [key, texture] : textures) {
-        (void)key;
-        if (texture) {
-            texture->Release();
-            releaseCallback(texture, releaseUser);
-        }
-    }
+    for (auto& entry : textures)
+        entry.second.Reset();
     textures.clear();
-    for (auto& [key, mask] : masks) {
-        (void)key;
-        if (mask)
-            mask->Release();
-    }
     masks.clear();
-    m_maskNames.clear();
-    m_maskGrids.clear();
+    if (forced)
+        device = nullptr;
 }
 
 kxTextureDXMask* kxTextureManagerDX::GetMask(const char* name, const kxTextureRect* rect, const kxFrameGrid* grid)
@@ -266,24 +254,15 @@ kxTextureDXMask* kxTextureManagerDX::GetMask(const char* name, const kxTextureRe
         return nullptr;
     const std::string key = Key(name, grid);
     auto found = masks.find(key);
-    if (found != masks.end() && found->second)
-        return found->second;
-    kxTextureDXMask* mask = nullptr;
-    if (found != masks.end() && HasMaskFolder()) {
-        mask = new kxTextureDXMask(maskFolder.GetCurrent(), name, grid);
-        if (!mask->IsValid()) {
-            delete mask;
-            mask = nullptr;
-        }
-    }
-    if (!mask)
-        mask = BuildMask(name, rect, grid);
+    if (found != masks.end() && found->second.mask)
+        return found->second.mask.Get();
+    kxTextureDXMask* mask = BuildMask(name, rect, grid);
     if (!mask)
         return nullptr;
-    mask->AddRef();
-    masks[key] = mask;
-    m_maskNames[key] = name;
+    MaskEntry& entry = masks[key];
+    entry.mask.Reset(mask);
+    entry.textureName = name;
     if (grid)
-        m_maskGrids[key] = *grid;
+        entry.grid = *grid;
     return mask;
 }

@@ -40,14 +40,33 @@ protected:
         engine.Clear(true);
         manager.ReleaseTextures(true);
         manager.device = nullptr;
+        if (m_sharing) {
+            g_textureManager.ReleaseTextures(true);
+            g_textureManager.device = nullptr;
+        }
         RenderTest::TearDown();
     }
     void Loose(const std::string& name, DWORD colour) { qvxtest::WriteFile(root / name, rendertest::SolidPng(colour)); }
+    // The engine cache loading through the global game cache, as the game has it.
+    void ShareTheGameCache()
+    {
+        g_textureManager.root = manager.root;
+        g_textureManager.archivePath = manager.archivePath;
+        g_textureManager.SetDevice(device);
+        m_sharing = true;
+        engine.textureFolder.SetBase(root.string().c_str());
+        engine.SetLoadCallback(LoadEngineTexture, nullptr);
+        engine.SetReleaseCallback(ReleaseEngineTexture, nullptr);
+        engine.mipLevels = 1;
+    }
 
     qvxtest::TempDir dir;
     std::filesystem::path root;
     CTextureManager manager;
     kxTextureManagerDX engine;
+
+private:
+    bool m_sharing = false;
 };
 
 TEST_F(TextureCaches, OneLoadPerNameAndPool)
@@ -184,17 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"NothingAfterTheRoot", "/g/data/textures/", "/g/data/textures/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TextureCaches, EngineCacheSharesTheGameCacheAndReleasesToZero)
+TEST_F(TextureCaches, EngineCacheSharesTheGameCacheAndGivesBackOnlyItsOwnReference)
 {
-    // The game cache is the global one when the engine goes through the callbacks.
-    g_textureManager.root = manager.root;
-    g_textureManager.archivePath = manager.archivePath;
-    g_textureManager.SetDevice(device);
+    ShareTheGameCache();
     Loose("ui.png", 0xFF445566);
-    engine.textureFolder.SetBase(root.string().c_str());
-    engine.SetLoadCallback(LoadEngineTexture, nullptr);
-    engine.SetReleaseCallback(ReleaseEngineTexture, nullptr);
-    engine.mipLevels = 1;
     engine.SetDevice(device);
     IDirect3DTexture8* t = engine.GetTexture("ui.png");
     ASSERT_NE(t, nullptr);
@@ -208,13 +220,40 @@ TEST_F(TextureCaches, EngineCacheSharesTheGameCacheAndReleasesToZero)
     engine.ReleaseTexture(handle);
     EXPECT_EQ(handle, t);
     t->Release();
-    // Both references go with the engine's release.
+    // The engine's release gives back its reference; the game cache keeps
+    // its own for the materials that use the texture.
     engine.ReleaseTexture(handle);
     EXPECT_EQ(handle, nullptr);
     EXPECT_TRUE(engine.textures.empty());
-    EXPECT_TRUE(g_textureManager.managedTextures.empty());
-    g_textureManager.ReleaseTextures(true);
-    g_textureManager.device = nullptr;
+    ASSERT_EQ(g_textureManager.managedTextures.size(), 1u);
+    EXPECT_EQ(Refs(t), 1u);
+}
+
+// A texture loaded only to build a hit mask is given back as it was taken:
+// the game cache's own reference survives the build and the rebuild of a
+// device change (the texture would otherwise be freed under the materials
+// that still draw with it).
+TEST_F(TextureCaches, AHitMaskBuildLeavesTheGameCachesReferenceAlone)
+{
+    ShareTheGameCache();
+    qvxtest::WriteFile(root / "cursor.png", rendertest::SolidPng(0xFF000000, 8));
+    engine.SetDevice(device);
+    IDirect3DTexture8* shared = g_textureManager.GetTexture("cursor.png", true, 1, false);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(Refs(shared), 1u);
+    ASSERT_NE(engine.GetMask("cursor.png", nullptr, nullptr), nullptr);
+    ASSERT_EQ(g_textureManager.managedTextures.count("cursor.png"), 1u);
+    EXPECT_EQ(Refs(shared), 1u);
+    engine.SetDevice(device);
+    EXPECT_EQ(engine.masks.size(), 1u);
+    ASSERT_EQ(g_textureManager.managedTextures.count("cursor.png"), 1u);
+    EXPECT_EQ(Refs(shared), 1u);
+    // With the engine's own entry as well, each cache gives back what it took.
+    ASSERT_EQ(engine.GetTexture("cursor.png"), shared);
+    EXPECT_EQ(Refs(shared), 2u);
+    engine.Clear(true);
+    ASSERT_EQ(g_textureManager.managedTextures.count("cursor.png"), 1u);
+    EXPECT_EQ(Refs(shared), 1u);
 }
 
 TEST_F(TextureCaches, UnmanagedEngineTexturesComeBackAfterALoss)
@@ -225,10 +264,10 @@ TEST_F(TextureCaches, UnmanagedEngineTexturesComeBackAfterALoss)
     engine.SetDevice(device);
     ASSERT_NE(engine.GetTexture("f.png"), nullptr);
     engine.ReleaseTextures(false);
-    EXPECT_EQ(engine.textures.at("f.png"), nullptr);
+    EXPECT_EQ(engine.textures.at("f.png").Get(), nullptr);
     engine.SetDevice(device);
     EXPECT_NE(engine.GetTexture("f.png"), nullptr);
-    IDirect3DTexture8* reloaded = engine.textures.at("f.png");
+    IDirect3DTexture8* reloaded = engine.textures.at("f.png").Get();
     EXPECT_NE(reloaded, nullptr);
     D3DSURFACE_DESC desc;
     reloaded->GetLevelDesc(0, &desc);
