@@ -119,14 +119,16 @@ bool kxParticleInstanceDX::FillOreol(kxParticleVertex*& out, int& written, int l
     const kxParticleDesc& d = *m_desc;
     const kxParticleRecord& r = m_records[0];
 
-    // The owner reports its position and box. An oreol started at a fixed
-    // position has no box: it is centred on its own position.
-    if (callback) {
+    // The owner reports its position and box. Once the owner is detached
+    // the last box stays, so a fading halo keeps its place and size. An
+    // oreol started at a fixed position has no box: it is centred on its own
+    // position.
+    if (callback)
         GetEmitterPosition(true);
+    if (callback || !(box[0] == box[1]))
         emitter = (box[0] + box[1]) * 0.5f;
-    } else {
+    else
         box[0] = box[1] = emitter;
-    }
     const D3DXVECTOR3 centre = emitter;
     D3DXVECTOR3 corners[8];
     for (int i = 0; i < 8; ++i)

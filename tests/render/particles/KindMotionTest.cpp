@@ -365,6 +365,42 @@ TEST_F(KindMotion, OreolPulsesRoundTheOwnersBox)
     EXPECT_EQ(e.Step(16), 0);     // and it does not start again
 }
 
+// Detached from its owner (who is gone), a halo fades where and as large as
+// it last was, round the last box the owner reported.
+TEST_F(KindMotion, ADetachedOreolFadesRoundItsLastBox)
+{
+    Box owner{D3DXVECTOR3(4, 5, 6), D3DXVECTOR3(1, 1, 1)};
+    Effect e(R"(<particle type="oreol" speed="0" radius_offset="0" speed_angular="0" fade_time_msec="500"/>)",
+             nullptr, ReportBox, &owner);
+    e.Step(16);
+    e.Step(16);
+    const auto Extent = [](const std::vector<kxParticleVertex>& v) {
+        return pmath::Length(D3DXVECTOR3(v[1].x, v[1].y, v[1].z) - D3DXVECTOR3(v[2].x, v[2].y, v[2].z));
+    };
+    const auto Centre = [](const std::vector<kxParticleVertex>& v) {
+        D3DXVECTOR3 c;
+        for (const auto& p : v)
+            c += D3DXVECTOR3(p.x, p.y, p.z) / float(v.size());
+        return c;
+    };
+    const auto before = e.Fill();
+    ASSERT_EQ(before.size(), 6u);
+    ASSERT_GT(Extent(before), 2.0f);
+    // What the manager's DetachOwner does.
+    e->owner = nullptr;
+    e->callback = nullptr;
+    e->Stop();
+    e.Step(100);
+    ASSERT_GT(e->LiveCount(), 0);
+    const auto fading = e.Fill();
+    ASSERT_EQ(fading.size(), 6u);
+    EXPECT_NEAR(Extent(fading), Extent(before), 1e-4);
+    const D3DXVECTOR3 centreBefore = Centre(before), centreFading = Centre(fading);
+    EXPECT_NEAR(centreFading.x, centreBefore.x, 1e-4);
+    EXPECT_NEAR(centreFading.y, centreBefore.y, 1e-4);
+    EXPECT_NEAR(centreFading.z, centreBefore.z, 1e-4);
+}
+
 TEST_F(KindMotion, OreolOnAPlaneAndAtAFixedPosition)
 {
     Box owner{D3DXVECTOR3(0, 7, 0), D3DXVECTOR3(1, 1, 1)};
