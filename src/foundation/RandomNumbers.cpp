@@ -10,6 +10,22 @@ float RandomFloat(float a, float b)
     return a + (b - a) * r;
 }
 
+std::uint32_t RandomBelow(std::uint32_t n)
+{
+    constexpr std::uint32_t kSpan = 1u << 30; // two 15-bit draws
+    if (n == 0)
+        return 0;
+    if (n > kSpan)
+        n = kSpan;
+    const std::uint32_t limit = kSpan - kSpan % n;
+    for (;;) {
+        const std::uint32_t r =
+            (static_cast<std::uint32_t>(qvx_rand()) << 15) | static_cast<std::uint32_t>(qvx_rand());
+        if (r < limit)
+            return r % n;
+    }
+}
+
 std::int32_t RandomInt(std::int32_t a, std::int32_t b)
 {
     const float fa = static_cast<float>(a);

@@ -6,3 +6,7 @@
 float RandomFloat(float a, float b);
 // The same value rounded to the nearest integer (ties to even): b can come out.
 std::int32_t RandomInt(std::int32_t a, std::int32_t b);
+// Every integer 0 to n - 1 equally likely, for any n up to 2^30 (two draws
+// make 30 bits; draws past the last whole multiple of n are drawn again, so
+// no value is favoured). 0 when n is 0.
+std::uint32_t RandomBelow(std::uint32_t n);

@@ -1,5 +1,6 @@
 #include "sound/CSoundManager.h"
 
+#include "foundation/RandomNumbers.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/Random.h"
@@ -86,7 +87,8 @@ HCHANNEL CSoundManager::PlaySound(const char* name, int pan, bool loop)
     int freq = -1;
     if (variant.freqBase != 0) {
         // A range that rounded to nothing is no variation (never a division by zero).
-        freq = variant.freqBase + (variant.freqRange > 0 ? qvx_rand() % variant.freqRange : 0);
+        freq = variant.freqBase +
+               (variant.freqRange > 0 ? static_cast<int>(RandomBelow(static_cast<std::uint32_t>(variant.freqRange))) : 0);
     }
     BASS_ChannelSetAttributes(channel, freq, variant.volume, pan);
     if (loop)

@@ -63,6 +63,37 @@ TEST_F(SoundManagerTest, FrequencyRangeStaysInsideItsBounds)
     EXPECT_GT(high, 31000u);
 }
 
+// The pitch is drawn over the whole range, however wide, and evenly: a range
+// wider than one draw of the generator still reaches its top quarter, and
+// either half of a range comes up as often as the other.
+TEST_F(SoundManagerTest, RandomPitchCoversAWideRangeEvenly)
+{
+    WriteSound("p.wav", 0.1f, 441, 22050);
+    ASSERT_EQ(LoadList(R"(<root><Sound name="wide">
+        <Sample filename="p.wav" delay="0" count="4" freqStart="0.5" freqEnd="3.5"/></Sound>
+        <Sound name="even"><Sample filename="p.wav" delay="0" count="4" freqStart="0.5" freqEnd="1.5"/></Sound></root>)"),
+              S_OK);
+    const auto Pitch = [&](const char* name) {
+        const HCHANNEL ch = m_manager->PlaySound(name, -101, false);
+        EXPECT_NE(ch, 0u);
+        DWORD freq = 0;
+        BASS_ChannelGetAttributes(ch, &freq, nullptr, nullptr);
+        return freq;
+    };
+    const DWORD base = 11025, range = 66150; // 0.5 to 3.5 of 22050 Hz
+    DWORD high = 0;
+    for (int i = 0; i < 400; ++i)
+        high = std::max(high, Pitch("wide"));
+    EXPECT_GT(high, base + range * 3 / 4);
+    EXPECT_LT(high, base + range);
+
+    int lowerHalf = 0;
+    const int plays = 2000;
+    for (int i = 0; i < plays; ++i)
+        lowerHalf += Pitch("even") < 22050 ? 1 : 0;
+    EXPECT_NEAR(double(lowerHalf) / plays, 0.5, 0.05);
+}
+
 TEST_F(SoundManagerTest, RangeThatRoundsToNothingPlaysAtTheBaseFrequency)
 {
     WriteSound("p.wav", 0.1f, 441, 22050);
