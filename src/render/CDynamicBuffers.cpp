@@ -1,7 +1,5 @@
 #include "render/CDynamicBuffers.h"
 
-#include <cstdio>
-
 #include "platform/d3d8/FvfLayout.h"
 
 CDynamicVertexBuffer* g_normalVertexBuffer = nullptr;
@@ -9,11 +7,34 @@ CDynamicIndexBuffer* g_sharedIndexBuffer = nullptr;
 
 namespace {
 
-// Reserves n elements of a ring: NOOVERWRITE while the run fits after the
-// cursor, DISCARD and back to the start when it does not (or on first use).
-template <class Buffer>
-void* LockRing(Buffer* buffer, INT capacity, INT& cursor, BYTE& locked, BYTE& discardNext, INT n, UINT stride,
-               UINT* first)
+constexpr UINT kIndexStride = 2; // 16-bit indices
+constexpr DWORD kDynamicUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
+
+} // namespace
+
+template <class Buffer, class Desc>
+CDynamicRing<Buffer, Desc>::~CDynamicRing()
+{
+    if (buffer && locked)
+        buffer->Unlock();
+    SafeRelease(buffer);
+}
+
+template <class Buffer, class Desc>
+void CDynamicRing<Buffer, Desc>::Adopt(Buffer* made, INT elements, UINT elementStride)
+{
+    stride = elementStride;
+    buffer = made;
+    if (!buffer)
+        return;
+    capacity = elements;
+    buffer->GetDesc(&desc);
+}
+
+// NOOVERWRITE while the run fits after the cursor, DISCARD and back to the
+// start when it does not (or on first use).
+template <class Buffer, class Desc>
+void* CDynamicRing<Buffer, Desc>::Lock(INT n, UINT* first)
 {
     if (first)
         *first = 0;
@@ -35,55 +56,29 @@ void* LockRing(Buffer* buffer, INT capacity, INT& cursor, BYTE& locked, BYTE& di
     return data;
 }
 
-} // namespace
+template class CDynamicRing<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+template class CDynamicRing<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
 
 CDynamicVertexBuffer::CDynamicVertexBuffer(IDirect3DDevice8* device, DWORD fvf, INT vertexCapacity)
 {
-    stride = d3d8::FvfStride(fvf);
+    const UINT vertexStride = d3d8::FvfStride(fvf);
+    IDirect3DVertexBuffer8* made = nullptr;
     if (device && vertexCapacity > 0 &&
-        SUCCEEDED(device->CreateVertexBuffer(UINT(vertexCapacity) * stride, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, fvf,
-                                             D3DPOOL_DEFAULT, &buffer))) {
-        capacity = vertexCapacity;
-        buffer->GetDesc(&desc);
-    }
-}
-
-CDynamicVertexBuffer::~CDynamicVertexBuffer()
-{
-    if (buffer && locked)
-        buffer->Unlock();
-    SafeRelease(buffer);
-}
-
-void* CDynamicVertexBuffer::Lock(INT n, UINT* first)
-{
-    if (n > capacity) {
-        if (first)
-            *first = 0;
-        std::fprintf(stderr, "%d %d\n", n, capacity);
-        return nullptr;
-    }
-    return LockRing(buffer, capacity, cursor, locked, discardNext, n, stride, first);
+        FAILED(device->CreateVertexBuffer(UINT(vertexCapacity) * vertexStride, kDynamicUsage, fvf, D3DPOOL_DEFAULT,
+                                          &made)))
+        made = nullptr;
+    Adopt(made, vertexCapacity, vertexStride);
 }
 
 CDynamicIndexBuffer::CDynamicIndexBuffer(IDirect3DDevice8* device, INT indexCapacity)
 {
+    IDirect3DIndexBuffer8* made = nullptr;
     if (device && indexCapacity > 0 &&
-        SUCCEEDED(device->CreateIndexBuffer(UINT(indexCapacity) * 2, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                            D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer))) {
-        capacity = indexCapacity;
-        buffer->GetDesc(&desc);
-    }
+        FAILED(device->CreateIndexBuffer(UINT(indexCapacity) * kIndexStride, kDynamicUsage, D3DFMT_INDEX16,
+                                         D3DPOOL_DEFAULT, &made)))
+        made = nullptr;
+    Adopt(made, indexCapacity, kIndexStride);
 }
-
-CDynamicIndexBuffer::~CDynamicIndexBuffer()
-{
-    if (buffer && locked)
-        buffer->Unlock();
-    SafeRelease(buffer);
-}
-
-void* CDynamicIndexBuffer::Lock(INT n, UINT* first) { return LockRing(buffer, capacity, cursor, locked, discardNext, n, 2, first); }
 
 HRESULT CreateSharedBuffers(IDirect3DDevice8* device)
 {

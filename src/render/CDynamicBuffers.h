@@ -4,43 +4,48 @@
 // DISCARD when the run no longer fits.
 #include "platform/d3d8/D3D8.h"
 
-class CDynamicVertexBuffer {
+// The ring over one vertex or index buffer; the two kinds differ only in how
+// the buffer is made.
+template <class Buffer, class Desc>
+class CDynamicRing {
 public:
-    CDynamicVertexBuffer(IDirect3DDevice8* device, DWORD fvf, INT capacity);
-    ~CDynamicVertexBuffer();
-    CDynamicVertexBuffer(const CDynamicVertexBuffer&) = delete;
-    CDynamicVertexBuffer& operator=(const CDynamicVertexBuffer&) = delete;
+    ~CDynamicRing();
+    CDynamicRing(const CDynamicRing&) = delete;
+    CDynamicRing& operator=(const CDynamicRing&) = delete;
 
-    // Where to write n vertices, and in first the index of the first for the
+    // Where to write n elements, and in first the index of the first for the
     // draw; null when n does not fit at all or the lock fails. The caller
     // unlocks buffer and clears locked.
     void* Lock(INT n, UINT* first);
 
-    IDirect3DVertexBuffer8* buffer = nullptr;
+    Buffer* buffer = nullptr;
     INT capacity = 0;
     INT cursor = 0;
     BYTE locked = 0;
     BYTE discardNext = 1;
-    D3DVERTEXBUFFER_DESC desc;
+    Desc desc;
     UINT stride = 0;
+
+protected:
+    CDynamicRing() = default;
+    // Takes a buffer just made for elements of elementStride bytes; a failed
+    // creation (null) leaves the ring without a buffer, locking to null.
+    void Adopt(Buffer* made, INT elements, UINT elementStride);
 };
 
-class CDynamicIndexBuffer {
+class CDynamicVertexBuffer : public CDynamicRing<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> {
 public:
-    CDynamicIndexBuffer(IDirect3DDevice8* device, INT capacity);
-    ~CDynamicIndexBuffer();
-    CDynamicIndexBuffer(const CDynamicIndexBuffer&) = delete;
-    CDynamicIndexBuffer& operator=(const CDynamicIndexBuffer&) = delete;
-
-    void* Lock(INT n, UINT* first);
-
-    IDirect3DIndexBuffer8* buffer = nullptr;
-    INT capacity = 0;
-    INT cursor = 0;
-    BYTE locked = 0;
-    BYTE discardNext = 1;
-    D3DINDEXBUFFER_DESC desc;
+    CDynamicVertexBuffer(IDirect3DDevice8* device, DWORD fvf, INT capacity);
 };
+
+class CDynamicIndexBuffer : public CDynamicRing<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> {
+public:
+    // 16-bit indices.
+    CDynamicIndexBuffer(IDirect3DDevice8* device, INT capacity);
+};
+
+extern template class CDynamicRing<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+extern template class CDynamicRing<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
 
 // The shared buffers: 20000 vertices of position, normal and one texture
 // coordinate (0x112, 32 bytes), and 20000 16-bit indices.

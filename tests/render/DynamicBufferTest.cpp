@@ -73,6 +73,18 @@ TEST_F(DynamicBuffers, IndexRingAndMissingBuffer)
     EXPECT_EQ(none.Lock(1, &first), nullptr);
 }
 
+// A run too large for the ring is the caller's to handle: refused quietly,
+// with nothing written to standard error.
+TEST_F(DynamicBuffers, ARunTooLargeIsRefusedQuietly)
+{
+    CDynamicVertexBuffer vb(device, kNormalVertexFvf, 10);
+    UINT first = 7;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vb.Lock(11, &first), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(first, 0u);
+}
+
 TEST_F(DynamicBuffers, SharedBuffersReportFailure)
 {
     EXPECT_EQ(CreateSharedBuffers(device), S_OK);
