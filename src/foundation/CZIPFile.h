@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
-#include "platform/runtime/FileSystem.h"
+#include "platform/runtime/ReadOnlyFile.h"
 
 class CZIPFile {
 public:
@@ -30,20 +30,20 @@ public:
     HRESULT Open(const char* path);
     // E_FAIL when none is open.
     HRESULT Close();
-    bool IsOpen() const { return file != nullptr; }
+    bool IsOpen() const { return m_archive.IsOpen(); }
 
     // Walks the entries for name; on a match sets entryPos and entrySize and
     // leaves the stream at the entry's data. E_FAIL without an archive, for a
     // null name, when nothing matches, or when the entry is compressed.
     HRESULT FindEntry(const char* name);
-    // Reads the entry whole into a new array the caller frees with delete[].
-    HRESULT ReadEntry(const char* name, std::uint8_t** data, std::int32_t* size);
+    // Reads the entry whole into data (emptied on failure).
     HRESULT ReadEntry(const char* name, std::vector<std::uint8_t>& data);
     // Opens the archive at path into this object (open until Close) and calls
     // callback with each entry's name in file order.
     HRESULT ForEachEntry(const char* path, const std::function<void(const char* name)>& callback);
 
-    std::FILE* GetFile() const { return file; }
+    // The archive's stream, for callers that read an entry themselves.
+    std::FILE* GetFile() const { return m_archive.Stream(); }
 
     // Where the found entry's data starts and how long it is; callers that
     // stream an entry themselves read these after FindEntry.
@@ -59,11 +59,7 @@ private:
     // Visits each entry until visit returns false; returns whether it stopped early.
     bool Walk(const std::function<bool(const char* name, const Entry& entry)>& visit);
 
-    // Reads size bytes at pos from the mapped archive (or the file when it
-    // could not be mapped); false when they are not all there.
-    bool ReadAt(std::int64_t pos, void* out, std::size_t size) const;
-
-    std::FILE* file = nullptr;
-    std::int64_t fileSize = 0;
-    const std::uint8_t* map = nullptr; // the whole archive, read-only, while open
+    // Mapped when the system allows: walking the entries then makes no
+    // system call per entry.
+    qvx::ReadOnlyFile m_archive;
 };

@@ -47,12 +47,9 @@ TEST_F(Archive, ReadEntryReturnsExactlyItsBytes)
 {
     CZIPFile zip;
     ASSERT_EQ(zip.Open(path.c_str()), S_OK);
-    std::uint8_t* data = nullptr;
-    std::int32_t size = -1;
-    ASSERT_EQ(zip.ReadEntry("ball.png", &data, &size), S_OK);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(size)), "PNGDATA-1");
-    delete[] data;
     std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(zip.ReadEntry("ball.png", bytes), S_OK);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PNGDATA-1");
     ASSERT_EQ(zip.ReadEntry("Empty.TXT", bytes), S_OK);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(zip.ReadEntry("", bytes), E_FAIL);
