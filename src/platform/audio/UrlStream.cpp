@@ -65,7 +65,8 @@ public:
             m_decode.join();
     }
 
-    // Runs on the caller's thread; true once the format is known.
+    // Runs on the caller's thread: BASS_OK once the format is known, else
+    // the reason there is none (aborted, timed out, or the download's error).
     int Connect()
     {
         CurlGlobalInitOnce();
