@@ -131,6 +131,21 @@ INT kxVertexBatchDX::GetPrimitiveCount(const Batch& batch)
     return count < 0 ? 0 : count;
 }
 
+bool kxVertexBatchDX::Joins(const Batch& previous, const Batch& batch)
+{
+    // Only lists join: their primitives stand alone, so one draw of the two
+    // ranges draws the same primitives. A callback runs around each batch's
+    // own draw, so batches with one never join.
+    INT perPrimitive = 0;
+    if (previous.type == D3DPT_TRIANGLELIST)
+        perPrimitive = 3;
+    else if (previous.type == D3DPT_LINELIST)
+        perPrimitive = 2;
+    return perPrimitive != 0 && batch.type == previous.type && batch.texture == previous.texture &&
+           !previous.callback && !batch.callback && batch.first == previous.first + previous.drawCount &&
+           previous.drawCount % perPrimitive == 0;
+}
+
 void kxVertexBatchDX::Flush(bool keepState)
 {
     if (buffer && data) {
@@ -153,8 +168,15 @@ void kxVertexBatchDX::Flush(bool keepState)
         device->SetStreamSource(0, buffer, UINT(stride));
         // Something may have changed stage 0 between flushes.
         currentTexture = kNoTexture();
-        for (const Batch& batch : batches) {
-            const INT primitives = GetPrimitiveCount(batch);
+        for (std::size_t i = 0; i < batches.size();) {
+            const Batch& batch = batches[i];
+            // A run of batches that follow on in the buffer and differ in
+            // nothing the draw sees is one draw of all their primitives.
+            INT primitives = GetPrimitiveCount(batch);
+            std::size_t next = i + 1;
+            for (; next < batches.size() && Joins(batches[next - 1], batches[next]); ++next)
+                primitives += GetPrimitiveCount(batches[next]);
+            i = next;
             if (primitives <= 0)
                 continue;
             if (batch.texture != currentTexture) {

@@ -36,6 +36,8 @@ public:
     void Flush(bool keepState);
     void FlushAndRestart();
     static INT GetPrimitiveCount(const Batch& batch);
+    // Whether batch can be drawn in one call with the run previous ends.
+    static bool Joins(const Batch& previous, const Batch& batch);
     bool IsLocked() const { return data != nullptr; }
 
     IDirect3DDevice8* device = nullptr;

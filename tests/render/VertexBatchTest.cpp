@@ -139,6 +139,36 @@ TEST_F(VertexBatch, SameTextureIsSetOncePerFlushAndCallbacksWrapEachDraw)
     texture->Release();
 }
 
+TEST_F(VertexBatch, BatchesThatFollowOnWithNothingBetweenThemDrawAsOne)
+{
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    rendertest::UseVertexColour(device);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(batch.Begin(false));
+    Quad(0, 0, 10, 10, 0xFFFF0000);
+    Quad(5, 0, 15, 10, 0xFF00FF00); // drawn after the red one, over it
+    int element = 0;
+    batch.Reserve(6, D3DPT_TRIANGLELIST, nullptr, Record, &element); // a callback: its own draw
+    Quad(0, 20, 10, 30, 0xFFFF0000);
+    Quad(0, 30, 10, 40, 0xFFFF0000, texture); // another texture: another draw
+    Quad(0, 40, 10, 50, 0xFFFF0000, texture);
+    EXPECT_NE(batch.Reserve(6, 4, D3DPT_TRIANGLELIST, texture, nullptr, nullptr), nullptr); // 1 triangle, 2 left over
+    Quad(20, 40, 30, 50, 0xFFFF0000, texture); // not straight after what was drawn
+    d3d8test::ResetDrawCounters(device);
+    batch.Flush(false);
+    const auto counters = d3d8test::GetDrawCounters(device);
+    EXPECT_EQ(counters.drawCalls, 5u);
+    EXPECT_EQ(counters.primitives, 2u * 7 + 1);
+    EXPECT_EQ(g_calls.size(), 2u);
+    d3d8test::Image image;
+    ASSERT_TRUE(d3d8test::ReadBackBuffer(device, image));
+    EXPECT_EQ(image.Pixel(7, 5)[1], 255); // green over red: the order holds
+    EXPECT_EQ(image.Pixel(7, 5)[0], 0);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST_F(VertexBatch, StreamAndShaderComeBackAlsoWhenNothingWasDrawn)
 {
     IDirect3DVertexBuffer8* previous = nullptr;

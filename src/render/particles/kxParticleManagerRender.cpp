@@ -15,6 +15,11 @@ struct InstanceStates {
     DWORD alphaArg2;
     DWORD alphaOp;
     DWORD colourOp;
+    bool operator==(const InstanceStates& o) const
+    {
+        return depthTest == o.depthTest && cull == o.cull && alphaArg2 == o.alphaArg2 && alphaOp == o.alphaOp &&
+               colourOp == o.colourOp;
+    }
 };
 
 // How each kind combines its texture with the vertex colour, and whether it
@@ -164,11 +169,24 @@ kxParticleVertex* kxParticleManagerDX::LockBuffer()
 
 void kxParticleManagerDX::DrawBatches(std::vector<Batch>& batches)
 {
-    for (const Batch& b : batches) {
-        if (b.triangles <= 0)
+    // Instances that follow on in the buffer with the same texture and
+    // states are one draw: the renderer pays for every draw call.
+    auto joins = [](const Batch& previous, const Batch& b) {
+        return b.start == previous.start + 3 * previous.triangles &&
+               b.instance->texture == previous.instance->texture &&
+               StatesOf(*b.instance->GetDesc()) == StatesOf(*previous.instance->GetDesc());
+    };
+    for (std::size_t i = 0; i < batches.size();) {
+        const Batch& b = batches[i];
+        int triangles = b.triangles;
+        std::size_t next = i + 1;
+        for (; next < batches.size() && joins(batches[next - 1], batches[next]); ++next)
+            triangles += batches[next].triangles;
+        i = next;
+        if (triangles <= 0)
             continue;
         RenderInstance(*b.instance);
-        m_device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(b.start), UINT(b.triangles));
+        m_device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(b.start), UINT(triangles));
     }
     batches.clear();
 }

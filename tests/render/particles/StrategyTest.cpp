@@ -71,6 +71,18 @@ TEST_F(Strategy, AboveTenThousandFlushesThroughABufferOfTheLargestInstance)
     EXPECT_EQ(DrawnTriangles(), 7334u);
 }
 
+TEST_F(Strategy, FollowingInstancesThatLookTheSameDrawAsOne)
+{
+    files->Write("rain", R"(<particle type="rain" num="5"/>)");
+    ASSERT_NE(Smoke(10), nullptr);
+    ASSERT_NE(Smoke(10), nullptr);
+    ASSERT_NE(Manager().Start("rain"), nullptr); // other states: its own draw
+    ASSERT_NE(Smoke(20), nullptr);
+    Manager().Update(16);
+    EXPECT_EQ(DrawnTriangles(), 45u);
+    EXPECT_EQ(d3d8test::GetDrawCounters(device).drawCalls, 3u);
+}
+
 TEST_F(Strategy, AThousandFireworksFlush)
 {
     files->Write("fireworks", R"(<particle name="red" type="firework" num="1000"/>)");
