@@ -5,6 +5,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/win32/ShellFolders.h"
 #include "scores/ScoreLibraryState.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr char kSettingsFile[] = "info.xml";
 constexpr char kLanguageFile[] = "languages_utf8.xml";
 constexpr std::size_t kKeyLength = 16;
+// The settings file is a single element; anything near this is not ours.
+constexpr std::size_t kSettingsMaxBytes = 1 << 20;
 
 void ReadText(const TiXmlElement& element, const char* name, std::string& out)
 {
@@ -74,12 +77,8 @@ bool Init(int mode, CTextTable* texts, kxCharset* charset, const char*)
 
 HRESULT ReadSettings(const char* path)
 {
-    std::string text;
-    if (!path || !qvx::ReadWholeFile(path, text, 1 << 20))
-        return E_FAIL;
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    if (!path || !qvx::LoadXmlFile(document, path, kSettingsMaxBytes))
         return E_FAIL;
     const TiXmlElement* root = document.FirstChildElement("root");
     const TiXmlElement* settings = root ? root->FirstChildElement("ScoreSettings") : nullptr;

@@ -9,19 +9,12 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
+#include "platform/runtime/WideText.h"
 #include "scores/CScoreLibrary.h"
 
 namespace {
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
 
 // A whole decimal number in the range of a score, nothing else.
 bool ParseScore(const char* text, std::int32_t& out)
@@ -65,10 +58,15 @@ bool IsAttributeName(const char* name)
     return true;
 }
 
-// Cut to the longest value, never inside a UTF-8 sequence.
+// Valid UTF-8 (a stray byte becomes U+FFFD: the parser would step over the
+// bytes after a lone lead byte when the file is read back), cut to the
+// longest value, never inside a character.
 std::string BoundedValue(const char* value)
 {
-    std::string text(value, strnlen(value, CScoreTable::kMaxAttributeLength + 1));
+    std::string text(value, strnlen(value, 4 * CScoreTable::kMaxAttributeLength));
+    WideString wide;
+    if (!qvx::MultiByteToWide(CP_UTF8, text, wide))
+        text = qvx::ToNarrow(qvx::ToWide(text));
     if (text.size() > CScoreTable::kMaxAttributeLength) {
         std::size_t cut = CScoreTable::kMaxAttributeLength;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
@@ -93,9 +91,10 @@ void CScoreTable::Clear()
 
 HRESULT CScoreTable::ReadText(const char* text, Source source)
 {
+    // The online reply comes from outside: the guard refuses nesting and
+    // attribute counts that would overflow or stall the parser.
     TiXmlDocument document;
-    document.Parse(text ? text : "");
-    if (document.Error())
+    if (!qvx::ParseXml(document, text ? text : ""))
         return E_FAIL;
     Clear();
     m_source = source;
@@ -208,7 +207,7 @@ std::int32_t CScoreTable::SetAttribute(const char* name, const char* value)
     if (m_lastAdded == m_records.end())
         return 0;
     // The score is the record's key, never one of its attributes.
-    if (name && value && IsAttributeName(name) && !EqualsNoCase(name, "score"))
+    if (name && value && IsAttributeName(name) && !qvx::EqualsNoCase(name, "score"))
         m_lastAdded->second.try_emplace(name, BoundedValue(value));
     return m_lastAdded->first;
 }

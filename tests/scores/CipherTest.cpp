@@ -83,7 +83,7 @@ TEST(ScoreCipher, KeysOfAnotherLengthAreRefusedAndThePreviousKeyStays)
     EXPECT_EQ(McryptDecipher(std::string(buffer, 128)), Padded("still the first key"));
     ASSERT_EQ(CScoreLibrary::SetKey(kOtherKey), S_OK);
     ASSERT_EQ(CScoreLibrary::Decrypt(buffer, sizeof buffer), 128);
-    EXPECT_NE(std::string(buffer), "still the first key");
+    EXPECT_NE(std::string(buffer, 19), "still the first key");
 }
 
 TEST(ScoreCipher, ReseedsTheCallingThreadsGeneratorFromTheClock)

@@ -137,6 +137,14 @@ TEST_F(ScoreTable, FileRoundTripKeepsEveryRecordAndAttribute)
     EXPECT_EQ(back.Count(), 31u);
     back.First();
     EXPECT_STREQ(back.GetAttribute("name"), "P\xC3\xA9 <&\"> 29");
+
+    // A stray byte is stored as U+FFFD, so the file always reads back.
+    AddNamed(table, 5, "cut\xF0");
+    ASSERT_EQ(table.SaveFile(path.c_str()), S_OK);
+    ASSERT_EQ(back.LoadFile(path.c_str()), S_OK);
+    while (back.Next() != 5) {
+    }
+    EXPECT_STREQ(back.GetAttribute("name"), "cut\xEF\xBF\xBD");
 }
 
 TEST_F(ScoreTable, AFileUnderAnotherKeyIsRefusedAndKeptAsideBeforeTheNextSave)
@@ -248,6 +256,10 @@ TEST_F(ScoreTable, TheOnlineReplyIsReadAsTheServerSentItWithinBounds)
     table.Next();
     EXPECT_STREQ(table.GetAttribute("name"), "Z");
 
+    std::string nested = "<ScoreTable>";
+    for (int i = 0; i < 50000; ++i)
+        nested += "<Rec score=\"1\">";
+    EXPECT_EQ(table.LoadXml(nested.c_str()), E_FAIL); // refused before the parser recurses that deep
     EXPECT_EQ(table.LoadXml("garbage <<<"), E_FAIL);
     EXPECT_EQ(table.Count(), 4u); // a reply that does not parse changes nothing
     EXPECT_EQ(table.LoadXml(""), E_FAIL);
