@@ -2,9 +2,11 @@
 
 #include "app/AppFlags.h"
 #include "app/Globals.h"
+#include "app/MainLoop.h"
 #include "app/MouseRay.h"
 #include "foundation/CXmlCache.h"
 #include "render/particles/kxParticleManagerDX.h"
+#include "scores/CScoreLibrary.h"
 #include "sound/CSoundManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/MaterialConnection.h"
@@ -31,6 +33,10 @@ void ConnectGameWorld()
         return g_particleManager.StartAttached(name, callback, owner);
     };
     o.detachParticles = [](void* owner) { g_particleManager.DetachOwner(owner); };
+    // What the prize drops ask: the frame clock, a standing wall, the lives.
+    o.frameTime = [] { return g_frameTime; };
+    o.wallActive = [] { return HasAppFlag(AppFlag::WallActive); };
+    o.lives = [] { return CScoreLibrary::GetLives(); };
 
     PhysicsWorldHooks& w = g_physicsWorldHooks;
     w.detachParticles = [](NxActor* actor) { g_particleManager.DetachOwner(actor); };

@@ -18,7 +18,7 @@ public:
     std::int32_t energy = 1;
     // The prize code DropPrize is asked with: 0 for a draw from the whole
     // table, 0x800000 for a hidden diamond.
-    std::int32_t prizeValue = 0;
+    std::uint32_t prizeValue = 0;
 
 protected:
     // The members write their own type codes and start their clocks at 0.

@@ -33,6 +33,12 @@ struct ObjectHooks {
                                                     void* owner) = nullptr;
     // kxParticleManagerDX::DetachOwner: stops every effect the object owns.
     void (*detachParticles)(void* owner) = nullptr;
+    // g_frameTime, the millisecond clock of the latest frame (0 without it).
+    DWORD (*frameTime)() = nullptr;
+    // AppFlag::WallActive: a wall stands, so no wall prize drops.
+    bool (*wallActive)() = nullptr;
+    // CScoreLibrary::GetLives: the player's lives (0 without it).
+    std::int32_t (*lives)() = nullptr;
 };
 
 extern ObjectHooks g_objectHooks;
