@@ -30,6 +30,5 @@ void kxDebrisManager_ReleaseAll() {}
 bool HasBat() { return false; }
 void CBat_MoveByMouse(float) {}
 void CBat_Fire() {}
-void OnTrackObjectMoved(void*, void*) {}
 
 } // namespace seam

@@ -1,9 +1,9 @@
 #pragma once
 // Calls from start-up, the main loop and the window procedure into parts of
 // the game that do not exist yet: the frame passes, the rules of play, the
-// debris, the bat and the track-object callback. Each seam is named after the
-// call it stands for and does the least it can until it is pointed at the
-// real code (the frame is a cleared screen, so the window shows the steps).
+// debris and the bat. Each seam is named after the call it stands for and
+// does the least it can until it is pointed at the real code (the frame is a
+// cleared screen, so the window shows the steps).
 #include "platform/base/WinTypes.h"
 
 namespace seam {
@@ -20,7 +20,5 @@ void kxDebrisManager_ReleaseAll();
 bool HasBat();
 void CBat_MoveByMouse(float amount);
 void CBat_Fire();
-// The track manager's object callback.
-void OnTrackObjectMoved(void* target, void* user);
 
 } // namespace seam

@@ -15,6 +15,7 @@
 #include "app/GraphicsDevice.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "app/TrackConnection.h"
 #include "flow/LevelFlow.h"
 #include "flow/LoadingBar.h"
 #include "flow/OnFormEvent.h"
@@ -221,8 +222,7 @@ void InitGraphics()
     Log(" set font manager\n");
     g_textEffectManager.SetDevice(gfx::GetDevice());
     Log(" effect manager init\n");
-    g_trackManager.SetObjectCallback(
-        [](kxTrackTarget* target, void* user) { seam::OnTrackObjectMoved(target, user); }, nullptr);
+    ConnectTracks();
     Log(" set track manager callback\n");
 }
 

@@ -18,3 +18,5 @@ HRESULT kxTrackEditor::Release()
     m_device = nullptr;
     return S_OK;
 }
+
+void kxTrackEditor::RebuildGeometry() {}

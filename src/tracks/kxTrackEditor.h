@@ -10,6 +10,10 @@ public:
     explicit kxTrackEditor(kxFontManager& fonts);
 
     bool IsOn() const { return m_on; }
+    // The editing scale: tangent handles are never shorter than 20 of it.
+    float GetScale() const { return m_scale; }
+    // The line geometry of the edited track, rebuilt after every edit.
+    void RebuildGeometry();
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HRESULT SetDevice(IDirect3DDevice8* device);
@@ -20,4 +24,5 @@ private:
     kxFontManager& m_fonts;
     IDirect3DDevice8* m_device = nullptr;
     bool m_on = false; // nothing switches it on
+    float m_scale = 1.0f;
 };

@@ -14,7 +14,6 @@ bool ExecuteUnposted11(CGameCommand&) { return true; }
 bool ExecuteUnposted12(CGameCommand&) { return true; }
 bool ExecuteJitter(CGameCommand&) { return true; }
 bool ExecuteUnposted14(CGameCommand&) { return true; }
-bool ExecuteSetPose(CGameCommand&) { return true; }
 bool ExecuteUnposted16(CGameCommand&) { return true; }
 bool ExecuteKeepSpeedZ(CGameCommand&) { return true; }
 bool ExecuteShatter(CGameCommand&) { return true; }
@@ -29,7 +28,6 @@ bool ExecuteWind(CGameCommand&) { return true; }
 bool ExecuteMeteors(CGameCommand&) { return true; }
 bool ExecuteThunderbolts(CGameCommand&) { return true; }
 bool ExecuteBallMode(CGameCommand&) { return true; }
-bool ExecuteUntrack(CGameCommand&) { return true; }
 bool ExecuteKeepSpeedX(CGameCommand&) { return true; }
 bool ExecuteKometa(CGameCommand&) { return true; }
 bool ExecuteFogIn(CGameCommand&) { return true; }

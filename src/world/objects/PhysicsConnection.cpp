@@ -35,6 +35,14 @@ void ConnectGameObjectsToPhysics()
     o.setFrozen = [](CGrObject* object, bool frozen) { object->SetFrozen(frozen); };
     o.markOnTrack = [](CGrObject* object) { object->flags |= GOF_ON_TRACK; };
     o.setWorldMatrix = [](CGrObject* object, const float matrix[16]) { object->world = D3DXMATRIX(matrix); };
+    // The rows start as the actor's orientation, which an axis code of 255 keeps.
+    o.orientAlong = [](CGrObject* object, const NxVec3& direction, const NxVec3& up, NxMat33& out) {
+        NxVec3 rows[3] = {out.getRow(0), out.getRow(1), out.getRow(2)};
+        OrientFromAxisCode(direction, up, rows, object->objDir);
+        for (int i = 0; i < 3; ++i)
+            out.setRow(i, rows[i]);
+    };
+    o.onTrackEnd = [](CGrObject* object) { object->OnTrackEnd(); };
 
     PhysicsWorldHooks& w = g_physicsWorldHooks;
     w.postTeleport = [](NxActor* actor) { g_commandQueue.PostTeleport(actor); };
@@ -44,6 +52,8 @@ void ConnectGameObjectsToPhysics()
     };
     w.batActor = []() -> NxActor* { return g_bat ? g_bat->actor : nullptr; };
     w.bricksLeft = [] { return static_cast<std::int32_t>(g_brickCount); };
+    w.postSetPose = [](NxActor* actor, const NxMat34& pose) { g_commandQueue.PostSetPose(actor, pose); };
+    w.postUntrack = [](NxActor* actor) { g_commandQueue.PostUntrack(actor); };
 
     ConnectCommandQueue(g_NxPhysicsSDK);
 }
