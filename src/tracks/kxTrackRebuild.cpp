@@ -184,8 +184,12 @@ void kxTrack::ComputeFrames()
         // no frame to give.
         if (IsExactlyZero(v))
             continue;
+        // A direction that already is the sample's stays, even when rounding
+        // leaves its dot product with itself a hair below the threshold:
+        // rotating it onto itself would shrink the up vector a little with
+        // every rebuild.
         const float c = Dot(v, point.direction);
-        if (c >= 0.9999999f)
+        if (c >= 0.9999999f || v == point.direction)
             continue;
         if (c < -0.9999999f) {
             point.direction = v;

@@ -213,6 +213,21 @@ TEST(TrackFrames, PointFramesFollowTheCurve)
     EXPECT_GT(track->points[1].up.y, 0.0f);
 }
 
+TEST(TrackFrames, RebuildingAgainLeavesTheFramesAsTheyAre)
+{
+    auto track = MakeTrack({V(0, 10, -50), V(0, 0, -20.5f)}, true, kxTrack::Hermite);
+    track->points[0].tangent = V(0, -5, 20);
+    track->points[1].tangent = V(0, 0, 10);
+    track->Rebuild();
+    const std::vector<kxTrackPoint> first = track->points;
+    for (int i = 0; i < 10; ++i)
+        track->Rebuild();
+    for (std::size_t p = 0; p < first.size(); ++p) {
+        EXPECT_EQ(track->points[p].up, first[p].up) << p;
+        EXPECT_EQ(track->points[p].direction, first[p].direction) << p;
+    }
+}
+
 TEST(TrackFrames, UpTurnsFromOnePointToTheNextByTheCosine)
 {
     auto track = MakeTrack({V(0, 0, 0), V(10, 0, 0)}, true);
