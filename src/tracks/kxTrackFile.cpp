@@ -11,6 +11,7 @@
 #include "tracks/TrackLog.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TextParsers.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/runtime/WideText.h"
 #include "tracks/kxTrackManager.h"
@@ -153,11 +154,7 @@ bool ReadTrackElement(const TiXmlElement& element, const std::string& baseName, 
 
 bool LoadDocument(const std::string& path, TiXmlDocument& document)
 {
-    std::string text;
-    if (!qvx::ReadWholeFile(path, text, kMaxTrackFileBytes))
-        return false;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
+    return qvx::LoadXmlFile(document, path, kMaxTrackFileBytes);
 }
 
 TiXmlElement* TracksRoot(TiXmlDocument& document)
@@ -257,8 +254,15 @@ bool kxTrackManager::SaveTrack(kxTrack* track)
     }
     const std::string path = std::string(m_folder.GetCurrent()) + parts.file + ".xml";
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadDocument(path, document)) {
+        // A file that is there but does not read would lose every other
+        // track in it if it were written over.
+        if (qvx::FileExists(path)) {
+            EngineLog("track file does not read; not saved over", path);
+            return false;
+        }
         document.Clear();
+    }
     TiXmlElement* root = TracksRoot(document);
     if (TiXmlElement* existing = root ? FindTrackElement(*root, parts.track) : nullptr) {
         WriteTrackElement(*track, parts.track, *existing);

@@ -207,6 +207,18 @@ TEST_F(TrackManager, SaveMakesANewFile)
     ASSERT_NE(again.GetTrack("fresh/ride", false), nullptr);
 }
 
+TEST_F(TrackManager, AFileThatDoesNotReadIsNotSavedOver)
+{
+    qvxtest::WriteFile(folder / "broken.xml", "<tracks><track name=\"a\"><point pos=\"0 0 0\"/>");
+    kxTrack* track = manager.GetTrack("broken/a", true);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->points.empty());
+    track->AddPoint(V(1, 0, 0), V(0, 0, 0), V(0, 1, 0));
+    EXPECT_FALSE(manager.SaveTrack(track));
+    EXPECT_EQ(qvxtest::ReadFile(folder / "broken.xml"), "<tracks><track name=\"a\"><point pos=\"0 0 0\"/>");
+    EXPECT_EQ(g_log.size(), 1u);
+}
+
 TEST_F(TrackManager, TracksBlockLayout)
 {
     kxTrack* track = manager.GetTrack("Track/Track", true);
