@@ -258,7 +258,7 @@ bool kxTrackManager::SaveTrack(kxTrack* track)
         // A file that is there but does not read would lose every other
         // track in it if it were written over.
         if (qvx::FileExists(path)) {
-            EngineLog("track file does not read; not saved over", path);
+            LogTrackProblem("track file does not read; not saved over", path);
             return false;
         }
         document.Clear();

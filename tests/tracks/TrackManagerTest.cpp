@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TrackFixtures.h"
-#include "foundation/EngineLog.h"
+#include "foundation/DiagnosticLog.h"
 #include "platform/runtime/BinaryIO.h"
 #include "support/TestPaths.h"
 #include "tracks/kxTrackManager.h"
@@ -25,11 +25,10 @@ protected:
     void SetUp() override
     {
         g_log.clear();
-        previousSink = GetEngineLogSink();
-        SetEngineLogSink([](std::string_view line) { g_log.emplace_back(line); });
+        previousSink = SetDiagnosticLogSink([](std::string_view line) { g_log.emplace_back(line); });
         manager.SetFolderBase(folder.Path().string() + "/");
     }
-    void TearDown() override { SetEngineLogSink(previousSink); }
+    void TearDown() override { SetDiagnosticLogSink(previousSink); }
 
     void WriteTracks(const std::string& file, const std::string& body)
     {
@@ -46,7 +45,7 @@ protected:
 
     qvxtest::TempDir folder;
     kxTrackManager manager;
-    EngineLogSink previousSink = nullptr;
+    DiagnosticLogSink previousSink = nullptr;
 };
 
 std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
