@@ -43,6 +43,7 @@
 #include "ui/text/kxLanguageManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/LevelList.h"
+#include "world/objects/ObjectHooks.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
 #include "console/CGameConsole.h"
@@ -295,6 +296,8 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
     CScoreLibrary::SetVersion(kGameVersion);
     Log(kGameVersion);
     CScoreLibrary::SetKey(kScoreCipherKey);
+    // A destroyed brick's material score goes to the score counter.
+    g_objectHooks.addScore = &CScoreLibrary::AddScore;
     g_scoreTable.LoadFile(g_scoresPath.c_str());
     Log("\nscore table loaded\n");
 
