@@ -13,6 +13,7 @@
 #include "app/MouseInput.h"
 #include "app/ScoreKey.h"
 #include "app/GraphicsDevice.h"
+#include "app/KeyboardText.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/TrackConnection.h"
@@ -21,7 +22,6 @@
 #include "flow/OnFormEvent.h"
 #include "flow/Screens.h"
 #include "foundation/DiagnosticLog.h"
-#include "foundation/VirtualKeyText.h"
 #include "foundation/kxTimer.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileSystem.h"
@@ -315,8 +315,7 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
     Log("pass set 4\n");
 
     gfx::ConnectDeviceLayer();
-    // Typed characters of the interface read the window layer's key state.
-    SetKeyboardStateSource([](BYTE state[256]) { return GetKeyboardState(state) != FALSE; });
+    ConnectKeyboardText();
     if (!CreateMainWindow(instance, showCommand)) {
         exitCode = StartupFailed("cannot create the window");
         return StartUpEnd::Ended;

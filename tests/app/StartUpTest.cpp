@@ -17,6 +17,7 @@
 #include "app/Startup.h"
 #include "console/CGameConsole.h"
 #include "foundation/CXmlCache.h"
+#include "foundation/VirtualKeyText.h"
 #include "platform/physics/NxPhysics.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "render/CDirect3D.h"
@@ -133,6 +134,11 @@ TEST_F(StartedGame, EveryHookOfTheWorldIsSet)
     EXPECT_TRUE(m.find && m.createFromD3DMaterial && m.apply && m.reset && m.loadTexture);
     EXPECT_TRUE(g_materialHooks.currentScene && g_materialHooks.loadTexture);
     EXPECT_EQ(g_materialHooks.currentScene(), g_NxScene);
+}
+
+TEST_F(StartedGame, TypedCharactersComeFromTheWindowLayersTextInput)
+{
+    EXPECT_NE(GetKeyTextSource(), nullptr);
 }
 
 TEST_F(StartedGame, MaterialsComeThroughTheGameCacheWithPhysicsMaterialsOfTheScene)

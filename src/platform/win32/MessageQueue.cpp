@@ -20,9 +20,16 @@ std::atomic<bool> g_closeRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the close request is set from a signal handler");
 qvx::PumpHook g_pumpHook = nullptr;
 
+// The key-down being dispatched, for the character it typed.
+struct DispatchedKey {
+    UINT virtualKey = 0;
+    char16_t text = 0;
+};
+DispatchedKey g_dispatchedKey;
+
 using qvx::win32::WindowRecord;
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t keyText = 0)
 {
     MSG msg;
     msg.hwnd = window;
@@ -30,7 +37,26 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = timeGetTime();
+    msg.keyText = keyText;
     g_queue.push_back(msg);
+}
+
+void PostCharacters(HWND window, const std::u16string& text)
+{
+    for (char16_t unit : text)
+        Post(window, WM_CHAR, unit, 1);
+}
+
+// SDL delivers what a key typed under the current layout as a text event
+// right after the key's own event: take it along when it is there.
+std::u16string TextOfKeyDown(Uint32 windowId)
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT ||
+        next.text.windowID != windowId)
+        return {};
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return qvx::ToWide(next.text.text);
 }
 
 // The window an event belongs to; events without one go to the focused
@@ -140,9 +166,12 @@ void TranslateKey(const SDL_KeyboardEvent& e)
 {
     WindowRecord* record = TargetWindow(e.windowID);
     const UINT vk = qvx::win32::VirtualKeyFromSdl(e.keysym.sym, e.keysym.scancode);
+    // A key without a code of its own still types: its text comes as
+    // VK_PACKET key-downs.
     if (!vk)
         return;
     const bool down = e.type == SDL_KEYDOWN;
+    const std::u16string text = down ? TextOfKeyDown(e.windowID) : std::u16string();
     qvx::SetKeyHeld(vk, down);
     if (!record)
         return;
@@ -151,16 +180,22 @@ void TranslateKey(const SDL_KeyboardEvent& e)
         bits |= (std::uintptr_t(1) << 30) | (std::uintptr_t(1) << 31);
     else if (e.repeat)
         bits |= std::uintptr_t(1) << 30;
-    Post(record->handle, down ? WM_KEYDOWN : WM_KEYUP, GenericKey(vk), static_cast<LPARAM>(bits));
+    Post(record->handle, down ? WM_KEYDOWN : WM_KEYUP, GenericKey(vk), static_cast<LPARAM>(bits), text.empty() ? 0 : text[0]);
+    PostCharacters(record->handle, text);
 }
 
+// Text that came without a key-down of ours (a key the layer has no code
+// for, an input method): one VK_PACKET key-down per UTF-16 unit, as Windows
+// delivers it, each followed by its character.
 void TranslateText(const SDL_TextInputEvent& e)
 {
     WindowRecord* record = TargetWindow(e.windowID);
     if (!record)
         return;
-    for (char16_t unit : qvx::ToWide(e.text))
+    for (char16_t unit : qvx::ToWide(e.text)) {
+        Post(record->handle, WM_KEYDOWN, VK_PACKET, 1, unit);
         Post(record->handle, WM_CHAR, unit, 1);
+    }
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& e)
@@ -336,7 +371,15 @@ LRESULT DispatchMessageA(const MSG* msg)
     auto* record = qvx::win32::FindWindowRecord(msg->hwnd);
     if (!record || !record->proc)
         return 0;
-    return record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->message != WM_KEYDOWN)
+        return record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A procedure may dispatch further messages itself; each key-down keeps
+    // its own character while its procedure runs.
+    const DispatchedKey outer = g_dispatchedKey;
+    g_dispatchedKey = {static_cast<UINT>(msg->wParam), msg->keyText};
+    const LRESULT result = record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    g_dispatchedKey = outer;
+    return result;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -380,6 +423,11 @@ void RequestCloseAllWindows()
 void SetPumpHook(PumpHook hook)
 {
     g_pumpHook = hook;
+}
+
+char16_t TypedCharacter(UINT virtualKey)
+{
+    return g_dispatchedKey.virtualKey == virtualKey ? g_dispatchedKey.text : 0;
 }
 
 void ClearMessageQueue()

@@ -62,6 +62,9 @@ constexpr UINT VK_OEM_4 = 0xDB;      // [{
 constexpr UINT VK_OEM_5 = 0xDC;      // backslash
 constexpr UINT VK_OEM_6 = 0xDD;      // ]}
 constexpr UINT VK_OEM_7 = 0xDE;      // '"
+// Text typed without a key of its own (a key the game has no code for, an
+// input method); the message carries the character.
+constexpr UINT VK_PACKET = 0xE7;
 
 // 0x8000 while the key is held, bit 0 toggled at each press (as Windows keeps
 // it for the lock keys). GetAsyncKeyState reports the same held bit.

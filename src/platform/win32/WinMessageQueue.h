@@ -45,4 +45,9 @@ void SetPumpHook(PumpHook hook);
 // Drops every queued message and the pending quit (between tests).
 void ClearMessageQueue();
 
+// The character typed by the WM_KEYDOWN of virtualKey that DispatchMessageA is
+// handing to a window procedure right now, 0 when that key typed nothing or
+// no such message is being dispatched.
+char16_t TypedCharacter(UINT virtualKey);
+
 } // namespace qvx

@@ -73,6 +73,9 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt;
+    // This layer's own: the first UTF-16 unit of the text a WM_KEYDOWN typed
+    // under the current keyboard layout, 0 when it typed none.
+    char16_t keyText = 0;
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

@@ -41,21 +41,51 @@ TEST_F(MessageQueueTest, HeldKeysHaveTheHighBitAndShiftFollowsItsSides)
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
-TEST_F(MessageQueueTest, TypedTextBecomesUtf16Characters)
+TEST_F(MessageQueueTest, TextWithoutAKeyBecomesPacketKeysAndUtf16Characters)
 {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = WindowId();
-    std::strcpy(e.text.text, "a\xC3\xA9\xF0\x9F\x98\x80"); // a, e-acute, an emoji outside the BMP
-    SDL_PushEvent(&e);
+    PushText("a\xC3\xA9\xF0\x9F\x98\x80"); // a, e-acute, an emoji outside the BMP
     auto msgs = TakeAll();
-    ASSERT_EQ(msgs.size(), 4u);
-    for (const auto& m : msgs)
-        EXPECT_EQ(m.message, WM_CHAR);
-    EXPECT_EQ(msgs[0].wParam, WPARAM(u'a'));
-    EXPECT_EQ(msgs[1].wParam, WPARAM(0x00E9));
-    EXPECT_EQ(msgs[2].wParam, WPARAM(0xD83D));
-    EXPECT_EQ(msgs[3].wParam, WPARAM(0xDE00));
+    const std::vector<WPARAM> units = {u'a', 0x00E9, 0xD83D, 0xDE00};
+    ASSERT_EQ(msgs.size(), 2 * units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(msgs[2 * i].message, WM_KEYDOWN);
+        EXPECT_EQ(msgs[2 * i].wParam, WPARAM(VK_PACKET));
+        EXPECT_EQ(msgs[2 * i].keyText, units[i]);
+        EXPECT_EQ(msgs[2 * i + 1].message, WM_CHAR);
+        EXPECT_EQ(msgs[2 * i + 1].wParam, units[i]);
+    }
+}
+
+// The layout decides what a key types; the window procedure learns it while
+// it handles the key-down, and only then.
+TEST_F(MessageQueueTest, AKeyDownCarriesTheTextItTypedUnderTheLayout)
+{
+    PushKey(SDLK_2, true);
+    PushText("\""); // Shift+2 on a German layout
+    PushKey(SDLK_2, false);
+    PushKey(0x444, true, false, SDL_SCANCODE_A); // the A key of a Cyrillic layout
+    PushText("\xD1\x84");
+    PushKey(SDLK_F1, true);
+    PushKey(0xF6, true, false, SDL_SCANCODE_SEMICOLON); // a key the layer has no code for
+    PushText("\xC3\xB6");
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    std::vector<char16_t> typed;
+    for (const MSG& m : s_seen) {
+        seen.push_back({m.message, m.wParam});
+        if (m.message == WM_KEYDOWN)
+            typed.push_back(m.keyText);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, '2'},         {WM_CHAR, u'"'},      {WM_KEYUP, '2'},
+        {WM_KEYDOWN, 'A'},         {WM_CHAR, 0x0444},    {WM_KEYDOWN, VK_F1},
+        {WM_KEYDOWN, VK_PACKET},   {WM_CHAR, 0x00F6},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(typed, (std::vector<char16_t>{u'"', 0x0444, 0, 0x00F6}));
+    EXPECT_EQ(qvx::TypedCharacter('2'), 0) << "outside the dispatch no key is being typed";
 }
 
 TEST_F(MessageQueueTest, TranslateMessageMakesCharactersOfEditingKeys)

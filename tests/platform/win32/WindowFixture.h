@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/SdlWindow.h"
@@ -20,6 +21,8 @@ protected:
         msg.message = message;
         msg.wParam = wParam;
         msg.lParam = lParam;
+        // What the procedure can learn of the character its key-down typed.
+        msg.keyText = message == WM_KEYDOWN ? qvx::TypedCharacter(static_cast<UINT>(wParam)) : 0;
         s_seen.push_back(msg);
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -53,7 +56,16 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    void PushKey(SDL_Keycode key, bool down, bool repeat = false)
+    void PushText(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = WindowId();
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+
+    void PushKey(SDL_Keycode key, bool down, bool repeat = false, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
     {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -61,7 +73,7 @@ protected:
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.keysym.scancode = scancode != SDL_SCANCODE_UNKNOWN ? scancode : SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
     }
 
