@@ -280,7 +280,9 @@ int RunMainLoop()
 
 bool RunIntroLoop(int& exitCode)
 {
-    DWORD lastFrame = timeGetTime();
+    // The intro runs on the game's frame clock, so that everything reading
+    // the frame time (sounds' repeat delays, timed events) sees it move.
+    ResetFrameClock();
     bool quit = false;
     for (;;) {
         if (PumpMessage(quit, exitCode)) {
@@ -292,11 +294,7 @@ bool RunIntroLoop(int& exitCode)
             WaitMessage();
             continue;
         }
-        const DWORD now = timeGetTime();
-        const DWORD elapsed = now - lastFrame;
-        if (elapsed != 0)
-            lastFrame = now;
-        if (RunIntroFrame(elapsed) != 0)
+        if (RunIntroFrame(GetFrameDelta()) != 0)
             return true;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
+#include "platform/runtime/Clock.h"
 #include "platform/win32/SdlWindow.h"
 #include "platform/win32/WinMessageQueue.h"
 
@@ -68,6 +69,18 @@ TEST_F(MainWindowLife, ClosingTheWindowDuringTheIntroEndsIt)
     int exitCode = -1;
     EXPECT_FALSE(RunIntroLoop(exitCode));
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(MainWindowLife, TheIntroRunsOnTheSharedFrameClock)
+{
+    qvx::ClearMessageQueue(); // no activation message reads the clock for it
+    qvx::ManualClock clock(5000);
+    g_frameTime = g_lastFrameTime = 17;
+    SetAppFlag(AppFlag::Active, true);
+    int exitCode = -1;
+    EXPECT_TRUE(RunIntroLoop(exitCode));
+    EXPECT_EQ(g_frameTime, 5000u);
+    EXPECT_EQ(g_lastFrameTime, 5000u);
 }
 
 TEST_F(MainWindowLife, TheIntroEndsWhenTheFormsHaveNoIntroToPlay)
