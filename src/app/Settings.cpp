@@ -1,6 +1,8 @@
 #include "app/Settings.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "app/AppFlags.h"
 #include "app/LogFile.h"
@@ -100,6 +102,22 @@ void LoadLevelData(const TiXmlElement& profile)
         ReadInt(*e, "scores", level.scores);
         ReadInt(*e, "diamonds", level.diamonds);
     }
+}
+
+// The stored results of the levels past the end of the level list (a
+// shorter or missing list), by level number: a save must not lose them.
+std::map<int, std::unique_ptr<TiXmlNode>> StoredResultsBeyondList(TiXmlDocument& doc, const std::string& name)
+{
+    std::map<int, std::unique_ptr<TiXmlNode>> stored;
+    const TiXmlElement* profile = FirstProfileNamed(doc, name);
+    if (!profile)
+        return stored;
+    for (const TiXmlElement* e = profile->FirstChildElement(kLevelData); e; e = e->NextSiblingElement(kLevelData)) {
+        int n = -1;
+        if (ReadInt(*e, "level_number", n) && n >= static_cast<int>(g_levels.size()) && !stored.count(n))
+            stored[n].reset(e->Clone());
+    }
+    return stored;
 }
 
 } // namespace
@@ -225,6 +243,7 @@ HRESULT Save(const char* path)
     // A nameless profile would answer every later start and hide the
     // first-start name request for good.
     if (!IsBlank(currentProfile)) {
+        auto stored = StoredResultsBeyondList(doc, currentProfile);
         RemoveTopLevel(doc, kProfile, &currentProfile);
         TiXmlElement profile(kProfile);
         profile.SetAttribute("maxLN", maxLN);
@@ -242,6 +261,9 @@ HRESULT Save(const char* path)
                 data.SetAttribute("lives_lost", level.livesLost);
                 data.SetAttribute("scores", level.scores);
                 data.SetAttribute("diamonds", level.diamonds);
+            } else if (auto kept = stored.find(i); kept != stored.end()) {
+                profile.LinkEndChild(kept->second.release());
+                continue;
             }
             profile.InsertEndChild(data);
         }

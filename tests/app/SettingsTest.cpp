@@ -168,6 +168,34 @@ TEST_F(SettingsFile, SaveKeepsOtherProfilesFirstAndWritesOneChildPerLevelReached
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(SettingsFile, ASaveWithAShorterOrMissingLevelListKeepsTheStoredResultsBeyondIt)
+{
+    const std::string stored =
+        "<Settings currentProfile=\"Ann\" /><Profile maxLN=\"4\" name=\"Ann\">"
+        "<LevelData level_number=\"0\" level_pass_time=\"10\" lives_lost=\"1\" scores=\"100\" diamonds=\"2\" />"
+        "<LevelData level_number=\"1\" level_pass_time=\"20\" lives_lost=\"0\" scores=\"200\" diamonds=\"3\" />"
+        "<LevelData level_number=\"2\" level_pass_time=\"30\" lives_lost=\"2\" scores=\"300\" diamonds=\"4\" />"
+        "<LevelData level_number=\"3\" level_pass_time=\"40\" lives_lost=\"3\" scores=\"400\" diamonds=\"5\" />"
+        "</Profile>";
+    for (std::size_t listed : {2u, 0u}) {
+        Write(stored);
+        g_levels.assign(listed, CLevelInfo{});
+        ASSERT_EQ(Load(), S_OK);
+        ASSERT_EQ(maxLN, 4);
+        if (listed > 0)
+            g_levels[1].scores = 250; // a result of this session
+        CSettings::Save(path.c_str());
+        g_levels.assign(4, CLevelInfo{});
+        ASSERT_EQ(Load(), S_OK) << listed;
+        EXPECT_EQ(g_levels[0].scores, 100) << listed;
+        EXPECT_EQ(g_levels[1].scores, listed > 0 ? 250 : 200) << listed;
+        EXPECT_EQ(g_levels[2].passTime, 30) << listed;
+        EXPECT_EQ(g_levels[2].scores, 300) << listed;
+        EXPECT_EQ(g_levels[3].livesLost, 3) << listed;
+        EXPECT_EQ(g_levels[3].diamonds, 5) << listed;
+    }
+}
+
 struct FlagCase {
     std::string name;
     std::string attributes;
