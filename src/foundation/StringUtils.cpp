@@ -99,7 +99,9 @@ bool ComputeAtlasGrid(std::int32_t cellWidth, std::int32_t cellHeight, std::int3
 {
     constexpr std::int32_t kMaxSide = 16384;
     std::int32_t s = 0, r = 0, c = 0;
-    bool ok = cellWidth > 0 && cellHeight > 0 && count > 0;
+    // A count of 0 needs no doubling: the grid of the smallest side that
+    // holds one cell.
+    bool ok = cellWidth > 0 && cellHeight > 0 && count >= 0;
     if (ok) {
         const std::int32_t larger = cellWidth > cellHeight ? cellWidth : cellHeight;
         s = 2;

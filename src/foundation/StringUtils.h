@@ -34,7 +34,8 @@ void AppendNumberW(WideString& text, std::int32_t number);
 
 // Glyph atlas layout: side = the smallest power of two from 2 up that holds
 // the larger cell side; rows = side / cellHeight, columns = side / cellWidth;
-// side doubles while rows * columns < count. False (outputs 0) for a cell side
-// or count of 0 or below, or when the atlas would pass 16384 pixels.
+// side doubles while rows * columns < count (a count of 0 keeps the first
+// side). False (outputs 0) for a cell side of 0 or below, a negative count, or
+// when the atlas would pass 16384 pixels.
 bool ComputeAtlasGrid(std::int32_t cellWidth, std::int32_t cellHeight, std::int32_t count, std::int32_t* side,
                       std::int32_t* rows, std::int32_t* columns);

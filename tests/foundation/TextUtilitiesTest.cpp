@@ -75,6 +75,12 @@ TEST(AtlasGrid, GrowsUntilEveryCellFits)
     EXPECT_FALSE(ComputeAtlasGrid(0, 10, 5, &side, &rows, &columns)) << "no division by zero";
     EXPECT_EQ(side, 0);
     EXPECT_FALSE(ComputeAtlasGrid(100, 100, INT32_MAX, &side, &rows, &columns)) << "no endless doubling";
+    // Nothing to place still gives the grid of the first side.
+    EXPECT_TRUE(ComputeAtlasGrid(20, 30, 0, &side, &rows, &columns));
+    EXPECT_EQ(side, 32);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(columns, 1);
+    EXPECT_FALSE(ComputeAtlasGrid(20, 30, -1, &side, &rows, &columns));
 }
 
 TEST(CodePage, AnsiIsUtf8AndInvalidTextFails)
