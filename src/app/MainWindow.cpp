@@ -10,6 +10,7 @@
 #include "platform/audio/Bass.h"
 #include "platform/runtime/WideText.h"
 #include "platform/win32/VirtualKeys.h"
+#include "platform/win32/WinIcon.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "scores/CScoreLibrary.h"
 #include "sound/CSoundManager.h"
@@ -145,6 +146,8 @@ void RegisterMainWindowClass(HINSTANCE instance)
     cls.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     cls.lpfnWndProc = &MainWndProc;
     cls.hInstance = instance;
+    cls.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kLargeIconResource));
+    cls.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(kSmallIconResource));
     cls.lpszClassName = kMainWindowClass;
     RegisterClassExA(&cls);
 }

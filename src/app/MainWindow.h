@@ -3,6 +3,9 @@
 #include "platform/win32/WinWindow.h"
 
 constexpr char kMainWindowClass[] = "Quorvexallin";
+// The window class's icons, resources of the program.
+constexpr int kLargeIconResource = 107;
+constexpr int kSmallIconResource = 108;
 constexpr int kMainWindowWidth = 800;
 constexpr int kMainWindowHeight = 600;
 

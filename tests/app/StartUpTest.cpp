@@ -12,6 +12,7 @@
 
 #include "app/GraphicsDevice.h"
 #include "app/Globals.h"
+#include "app/MainWindow.h"
 #include "app/MouseInput.h"
 #include "app/MouseRay.h"
 #include "app/Startup.h"
@@ -19,6 +20,7 @@
 #include "foundation/CXmlCache.h"
 #include "foundation/VirtualKeyText.h"
 #include "platform/physics/NxPhysics.h"
+#include "platform/win32/WinIcon.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "render/CDirect3D.h"
 #include "render/kxTextureManagerDX.h"
@@ -134,6 +136,16 @@ TEST_F(StartedGame, EveryHookOfTheWorldIsSet)
     EXPECT_TRUE(m.find && m.createFromD3DMaterial && m.apply && m.reset && m.loadTexture);
     EXPECT_TRUE(g_materialHooks.currentScene && g_materialHooks.loadTexture);
     EXPECT_EQ(g_materialHooks.currentScene(), g_NxScene);
+}
+
+TEST_F(StartedGame, TheWindowShowsTheGamesLargeIcon)
+{
+    const HICON icon = qvx::GetWindowIcon(g_mainWindow);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, LoadIconA(nullptr, MAKEINTRESOURCEA(kLargeIconResource)));
+    int width = 0, height = 0;
+    EXPECT_TRUE(qvx::ReadIconPixels(icon, width, height, nullptr, 0));
+    EXPECT_EQ(width, 32);
 }
 
 TEST_F(StartedGame, TypedCharactersComeFromTheWindowLayersTextInput)

@@ -2,6 +2,7 @@
 // For the layers beneath the game that draw into the window (the device
 // layer makes its GL context on it): the SDL window behind a window handle.
 #include "platform/base/WinTypes.h"
+#include "platform/win32/WinWindow.h"
 
 struct SDL_Window;
 
@@ -14,5 +15,8 @@ SDL_Window* GetSdlWindow(HWND window);
 // stay off: the game handles SIGTERM and SIGINT itself). False when there is
 // no video driver.
 bool EnsureVideo();
+
+// Shows a loaded icon as the window's icon; false for an unknown icon.
+bool ShowIconOnWindow(SDL_Window* window, HICON icon);
 
 } // namespace qvx

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/SdlWindow.h"
+#include "platform/win32/WinIcon.h"
 #include "platform/win32/WinMessageQueue.h"
 #include "platform/win32/WinWindow.h"
 #include "platform/win32/WindowRegistry.h"
@@ -16,6 +17,8 @@ struct WindowClass {
     std::string name;
     WNDPROC proc = nullptr;
     UINT style = 0;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 std::vector<WindowClass> g_classes;
@@ -62,6 +65,12 @@ bool SetWindowFullscreen(HWND window, bool fullscreen)
     return SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
+HICON GetWindowIcon(HWND window)
+{
+    auto* record = win32::FindWindowRecord(window);
+    return record ? record->icon : nullptr;
+}
+
 bool WindowHasFocus(HWND window)
 {
     auto* record = win32::FindWindowRecord(window);
@@ -82,6 +91,7 @@ void DestroyAllWindows()
     while (!g_windows.empty())
         DestroyWindow(g_windows.back()->handle);
     g_classes.clear();
+    FreeIcons();
     ClearMessageQueue();
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -126,7 +136,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
 {
     if (!windowClass || !windowClass->lpszClassName || !*windowClass->lpszClassName || FindClass(windowClass->lpszClassName))
         return 0;
-    g_classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->style});
+    g_classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->style, windowClass->hIcon,
+                         windowClass->hIconSm});
     return static_cast<ATOM>(g_classes.size());
 }
 
@@ -165,6 +176,11 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     record->className = cls->name;
     record->proc = cls->proc;
     record->classStyle = cls->style;
+    // The system keeps one icon per window here and scales it for its task
+    // bar and title: the large one serves both, the small one stands in.
+    const HICON icon = cls->icon ? cls->icon : cls->smallIcon;
+    if (qvx::ShowIconOnWindow(sdl, icon))
+        record->icon = icon;
     HWND handle = record->handle;
     g_windows.push_back(std::move(record));
     SendMessageA(handle, WM_CREATE, 0, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/WinMessages.h"
+#include "platform/win32/WinWindow.h"
 
 namespace qvx::win32 {
 
@@ -16,6 +17,7 @@ struct WindowRecord {
     std::string className;
     WNDPROC proc = nullptr;
     UINT classStyle = 0;
+    HICON icon = nullptr;
     bool focused = false;
 };
 
