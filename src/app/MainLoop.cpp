@@ -21,7 +21,7 @@
 #include "world/objects/CGrObject.h"
 #include "world/physics/PhysicsScene.h"
 #include "ui/fonts/kxTextEffectManager.h"
-#include "ui/forms/kxFormDXElement.h"
+#include "ui/forms/kxFormDX.h"
 #include "ui/forms/kxFormDXManager.h"
 
 DWORD g_frameTime = 0;

@@ -280,12 +280,12 @@ HRESULT FillProfileList(const char* path, kxFormDXElement* element)
     TiXmlDocument doc;
     if (!ReadDocument(path, doc))
         return E_FAIL;
-    kxFormDXElement* list = element->FindElement("NameList");
+    kxFormDXElement* list = element->FindChild("NameList");
     if (!list)
         return E_FAIL;
     for (TiXmlElement* e = doc.FirstChildElement(kProfile); e; e = e->NextSiblingElement(kProfile))
         if (const char* name = e->Attribute("name"))
-            list->SetValue(name);
+            list->SetValue(kxVariant(name));
     return S_OK;
 }
 

@@ -37,7 +37,7 @@
 #include "tracks/kxTrackManager.h"
 #include "ui/fonts/kxFontManager.h"
 #include "ui/fonts/kxTextEffectManager.h"
-#include "ui/forms/kxFormDXElement.h"
+#include "ui/forms/kxFormDX.h"
 #include "ui/forms/kxFormDXManager.h"
 #include "ui/text/CTextTable.h"
 #include "ui/text/kxLanguageManager.h"
@@ -142,16 +142,16 @@ void LoadEverything()
 
 void AskForPlayerName()
 {
-    kxFormDX* form = g_formManager.ShowForm("addprofile");
-    if (form) {
-        if (kxFormDXElement* name = form->FindElement("profile_name")) {
-            name->SetValue("");
-            name->SetFocus();
+    kxFormDX* form = g_formManager.GetForm("addprofile");
+    if (form && g_formManager.Show(form, true)) {
+        if (kxFormDXElement* name = form->FindChild("profile_name")) {
+            name->SetValue(kxVariant(""));
+            form->SetFocus(name);
         }
         for (const char* button : {"add_profile_cancel", "add_profile_accept"}) {
-            if (kxFormDXElement* element = form->FindElement(button)) {
-                element->SetEnabled(false);
-                element->SetFontColor(kDisabledButtonColor);
+            if (kxFormDXElement* element = form->FindChild(button)) {
+                element->SetDisabled(true);
+                element->SetFontColour(kDisabledButtonColor);
             }
         }
     }

@@ -1,3 +1,3 @@
 #include "flow/OnFormEvent.h"
 
-void OnFormEvent(kxFormDX*, kxFormDXElement*, int, void*) {}
+void OnFormEvent(kxFormDXElement*, kxFormDXElement*, int, void*) {}

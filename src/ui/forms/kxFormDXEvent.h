@@ -1,7 +1,7 @@
 #pragma once
 // The one handler through which the interface reports to the game.
-class kxFormDX;
 class kxFormDXElement;
 
-// Root form (null when the element has none), element, event number, user value.
-using kxFormDXEventCallback = void (*)(kxFormDX* root, kxFormDXElement* element, int event, void* user);
+// Root form (the element's nearest ancestor of type form, or itself; null
+// when it has none), element, event number (kxFormDXEvent), user value.
+using kxFormDXEventCallback = void (*)(kxFormDXElement* root, kxFormDXElement* element, int event, void* user);

@@ -1,0 +1,72 @@
+#include "ui/forms/SmallElements.h"
+
+#include "ui/forms/kxFormDXManager.h"
+
+namespace {
+constexpr float kCursorDepth = 0.02f;
+} // namespace
+
+kxFormDXCursor::kxFormDXCursor(kxFormDXManager* owner) : kxFormDXElement(kxFormDXElementType::Cursor, owner)
+{
+    frameTimer = 1.0f;
+}
+
+bool kxFormDXCursor::OnMouseMove(std::int32_t x, std::int32_t y, kxFormDXEventCallback, void*, kxFormDXElement*&)
+{
+    const float w = rect.Width();
+    const float h = rect.Height();
+    const float cx = static_cast<float>(x) + offsetX;
+    const float cy = static_cast<float>(y) + offsetY;
+    rect.left = cx - w * 0.5f;
+    rect.right = rect.left + w;
+    rect.top = cy - h * 0.5f;
+    rect.bottom = rect.top + h;
+    return false;
+}
+
+void kxFormDXCursor::Layout()
+{
+    kxFormDXElement::Layout();
+    offsetX = (0.5f - hotSpotX) * rect.Width();
+    offsetY = (0.5f - hotSpotY) * rect.Height();
+    animation[4] = 0;
+    SetDepth(kCursorDepth);
+}
+
+void kxFormDXCursor::RenderImages()
+{
+    if (!manager || HasFlag(kxFormDXElementFlag::NoImage))
+        return;
+    if (HasFlag(kxFormDXElementFlag::HasShadow)) {
+        kxFormRect moved = rect;
+        moved.left += shadowX;
+        moved.right += shadowX;
+        moved.top += shadowY;
+        moved.bottom += shadowY;
+        DrawImageQuads(moved, depth + 0.01f, 0, shadowColour, true);
+    }
+    DrawImageQuads(rect, depth, 0, colour, false);
+}
+
+kxFormDXMerge::kxFormDXMerge(kxFormDXManager* owner) : kxFormDXElement(kxFormDXElementType::Merge, owner)
+{
+    SetDisabled(true);
+}
+
+kxFormDXElement* CreateElementOfType(kxFormDXElementType type, kxFormDXManager* manager, bool forClone)
+{
+    switch (type) {
+    case kxFormDXElementType::Cursor:
+        if (!forClone)
+            return new kxFormDXCursor(manager);
+        break;
+    case kxFormDXElementType::TextBlock: return new kxFormDXTextBlock(manager);
+    case kxFormDXElementType::Clock: return new kxFormDXClock(manager);
+    case kxFormDXElementType::Counter: return new kxFormDXCounter(manager);
+    case kxFormDXElementType::Merge: return new kxFormDXMerge(manager);
+    case kxFormDXElementType::PDAPassword: return new kxFormDXPDAPassword(manager);
+    case kxFormDXElementType::Logo: return new kxFormDXLogo(manager);
+    default: break;
+    }
+    return new kxFormDXElement(type, manager);
+}
