@@ -219,14 +219,15 @@ HRESULT RunIntroFrame(DWORD elapsed)
         return E_FAIL;
     if (FAILED(gfx::Clear(stencil, 0xFF000000)))
         return E_FAIL;
-    HRESULT result = 0;
     if (SUCCEEDED(gfx::BeginScene())) {
-        result = g_formManager.Render();
+        g_formManager.Render();
+        g_formManager.RenderCursor();
         if (FAILED(gfx::EndScene()))
             return E_FAIL;
     }
     gfx::Present();
-    return result;
+    // The intro loop goes on while a slide is queued.
+    return g_formManager.IntroPlaying() ? S_OK : S_FALSE;
 }
 
 bool RunLoopPass()

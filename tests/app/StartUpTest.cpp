@@ -105,11 +105,11 @@ TEST_F(StartedGame, EveryManagerHoldsTheDevice)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(g_fontManager.GetDevice(), device);
     EXPECT_EQ(g_console.GetDevice(), device);
-    EXPECT_EQ(g_formManager.GetDevice(), device);
+    EXPECT_EQ(g_formManager.Device(), device);
     EXPECT_EQ(g_trackEditor.GetDevice(), device);
     EXPECT_EQ(g_textEffectManager.GetDevice(), device);
     EXPECT_EQ(g_textureManagerDX.device, device);
-    EXPECT_EQ(g_formManager.GetTextureManager(), &g_textureManagerDX);
+    EXPECT_EQ(g_formManager.Textures(), &g_textureManagerDX);
 }
 
 TEST_F(StartedGame, EveryHookOfTheWorldIsSet)
