@@ -40,7 +40,17 @@ struct Endpoint {
 };
 
 struct RequestState {
-    std::mutex mutex; // guards the threads and the timeouts, touched by the main thread only in practice
+    // A game that ends without Init(1) still waits for its workers: a
+    // running std::thread must not be destroyed.
+    ~RequestState()
+    {
+        if (fetchThread.joinable())
+            fetchThread.join();
+        if (sendThread.joinable())
+            sendThread.join();
+    }
+
+    std::mutex mutex; // guards the timeouts
     RequestTimeouts timeouts;
     std::vector<char> replyBuffer;
     std::thread fetchThread;
