@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/MouseInput.h"
 #include "app/MouseRay.h"
+#include "app/ScoreKey.h"
 #include "app/Startup.h"
 #include "console/CGameConsole.h"
 #include "foundation/CXmlCache.h"
@@ -24,6 +25,8 @@
 #include "platform/win32/WinMessageQueue.h"
 #include "render/CDirect3D.h"
 #include "render/kxTextureManagerDX.h"
+#include "scores/CScoreLibrary.h"
+#include "scores/CScoreTable.h"
 #include "support/TestPaths.h"
 #include "support/physics/ShapeActor.h"
 #include "tracks/kxTrackEditor.h"
@@ -207,6 +210,44 @@ TEST_F(StartedGame, TheRayAtTheCentreOfTheViewGoesFromTheEyeToTheTarget)
     EXPECT_NEAR(direction.z, expected.z, 1e-3);
     // The near plane is one unit in front of the eye.
     EXPECT_NEAR(origin.distance(NxVec3(0, 40, -50)), 1.0f, 1e-2);
+}
+
+// The high-score file in the per-user folder, written under the build's key
+// before the game starts.
+class StartedGameWithScores : public StartedGame {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path user = home.Path() / "Quorvexallin";
+        std::filesystem::create_directories(user);
+        ASSERT_EQ(CScoreLibrary::SetKey(kScoreCipherKey), S_OK);
+        CScoreTable earlier;
+        earlier.Add(4200);
+        earlier.SetAttribute("name", "Ann");
+        ASSERT_EQ(earlier.SaveFile((user / "qvxscores.hst").c_str()), S_OK);
+        StartedGame::SetUp();
+    }
+};
+
+TEST_F(StartedGameWithScores, TheScoreTableComesFromTheEncipheredFileAndGoesBackToIt)
+{
+    EXPECT_EQ(g_scoresPath, (home.Path() / "Quorvexallin" / "qvxscores.hst").string());
+    ASSERT_EQ(g_scoreTable.First(), 4200);
+    EXPECT_STREQ(g_scoreTable.GetAttribute("name"), "Ann");
+
+    // A destroyed brick's score reaches the counter through the world's hook.
+    CScoreLibrary::SetLivesAndScore(3, 0);
+    ASSERT_TRUE(g_objectHooks.addScore);
+    g_objectHooks.addScore(150);
+    EXPECT_EQ(CScoreLibrary::GetScore(), 150);
+
+    g_scoreTable.Add(CScoreLibrary::GetScore());
+    g_scoreTable.SetAttribute("name", "Ben");
+    ASSERT_EQ(g_scoreTable.SaveFile(g_scoresPath.c_str()), S_OK);
+    CScoreTable reread;
+    ASSERT_EQ(reread.LoadFile(g_scoresPath.c_str()), S_OK);
+    EXPECT_EQ(reread.ToXml(), "<ScoreTable><Rec score=\"4200\" name=\"Ann\" /><Rec score=\"150\" name=\"Ben\" />"
+                              "</ScoreTable>");
 }
 
 } // namespace
