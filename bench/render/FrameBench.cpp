@@ -1,12 +1,17 @@
 // One game-like frame on the software renderer: 300 lit, textured boxes and
 // 2000 blended screen quads through the batcher, at two back-buffer sizes.
-// Reported per frame: real time (frames per second as "fps") and CPU time.
+// Reported per frame: real time (frames per second as "fps"), CPU time, the
+// median frame and its ratio to the same frame drawn with plain GL just
+// before, in the same run ("plain_ratio").
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "FrameTimes.h"
+#include "PlainGLFrame.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/D3DX8Texture.h"
 #include "platform/d3dx/D3DXMath.h"
@@ -150,11 +155,19 @@ void Frame(benchmark::State& state)
     // The first frames build the renderer's shader variants: not part of a frame's cost.
     for (int i = 0; i < 3; ++i)
         drawFrame();
+    framebench::FrameTimer timer;
     for (auto _ : state) {
+        timer.Start();
         drawFrame();
+        timer.Stop();
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    const double median = timer.Median();
+    state.counters["median_ms"] = median;
+    const auto plain = framebench::PlainMedians().find({int(width), int(height)});
+    if (plain != framebench::PlainMedians().end() && plain->second > 0)
+        state.counters["plain_ratio"] = median / plain->second;
     // QVX_BENCH_FRAME=<path.png> keeps the last frame, to see what was measured.
     if (const char* path = std::getenv("QVX_BENCH_FRAME")) {
         IDirect3DSurface8* frame = nullptr;
@@ -175,6 +188,18 @@ void Frame(benchmark::State& state)
     d3d8test::ResetAdapter();
 }
 
-BENCHMARK(Frame)->Args({800, 600})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Each size: the plain-GL frame, then the device's, one right after the other.
+void Register()
+{
+    for (const auto& [w, h] : {std::pair<int, int>{800, 600}, std::pair<int, int>{1024, 768}}) {
+        benchmark::RegisterBenchmark("PlainGLFrame", framebench::PlainGLFrame)
+            ->Args({w, h})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark("Frame", Frame)->Args({w, h})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    }
+}
+const bool kRegistered = (Register(), true);
 
 } // namespace
