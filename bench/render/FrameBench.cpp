@@ -1,5 +1,6 @@
 // One game-like frame on the software renderer: 300 lit, textured boxes and
-// 2000 blended screen quads through the batcher, at two back-buffer sizes.
+// 2000 blended screen quads through the batcher, at two back-buffer sizes,
+// presented into a window of the window layer as the game's frames are.
 // Reported per frame: real time (frames per second as "fps"), CPU time, the
 // median frame and its ratio to the same frame drawn with plain GL just
 // before, in the same run ("plain_ratio").
@@ -13,9 +14,13 @@
 #include "FrameTimes.h"
 #include "PlainGLFrame.h"
 #include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Window.h"
 #include "platform/d3d8/D3DX8Texture.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "render/CDirect3D.h"
+#include "platform/win32/SdlWindow.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "platform/win32/WinWindow.h"
 #include "render/kxVertexBatchDX.h"
 
 namespace {
@@ -49,13 +54,44 @@ void BuildBox(std::vector<BoxVertex>& vertices, std::vector<WORD>& indices)
     }
 }
 
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(window, message, w, l);
+}
+
+// A window of the window layer with a client area of the back buffer's size.
+class GameWindow {
+public:
+    GameWindow(UINT width, UINT height)
+    {
+        d3d8::SetWindowResolver(qvx::GetSdlWindow);
+        WNDCLASSEXA cls{};
+        cls.lpfnWndProc = WindowProcedure;
+        cls.lpszClassName = "QvxFrameBench";
+        RegisterClassExA(&cls);
+        handle = CreateWindowExA(0, "QvxFrameBench", "frame", 0, 0, 0, int(width), int(height), nullptr, nullptr,
+                                 nullptr, nullptr);
+    }
+    ~GameWindow()
+    {
+        if (handle)
+            DestroyWindow(handle);
+        UnregisterClassA("QvxFrameBench", nullptr);
+        d3d8::SetWindowResolver(nullptr);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+    HWND handle = nullptr;
+};
+
 void Frame(benchmark::State& state)
 {
     const UINT width = UINT(state.range(0)), height = UINT(state.range(1));
     d3d8test::SetAdapterModes({{width, height, 60, D3DFMT_X8R8G8B8}});
+    GameWindow window(width, height);
     CDirect3D direct3D;
-    if (FAILED(direct3D.Create(true)) || FAILED(direct3D.EnumerateModes(0)) ||
-        FAILED(direct3D.CreateDevice(nullptr, false, 0))) {
+    if (!window.handle || FAILED(direct3D.Create(true)) || FAILED(direct3D.EnumerateModes(0)) ||
+        FAILED(direct3D.CreateDevice(window.handle, false, 0))) {
         state.SkipWithError("no device");
         return;
     }
@@ -163,6 +199,7 @@ void Frame(benchmark::State& state)
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["into_window"] = d3d8test::DrawsIntoWindow(device) ? 1 : 0;
     const double median = timer.Median();
     state.counters["median_ms"] = median;
     const auto plain = framebench::PlainMedians().find({int(width), int(height)});

@@ -51,6 +51,9 @@ TEST_F(GameWindow, WindowedDeviceTakesTheClientSizeAndPresents)
               D3D_OK);
     EXPECT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->EndScene(), D3D_OK);
+    // The window is as large as the back buffer: it is the back buffer, and Present copies nothing.
+    EXPECT_TRUE(d3d8test::DrawsIntoWindow(device));
+    EXPECT_EQ(rendertest::PixelAt(device, 100, 100), (std::vector<int>{0x20, 0x40, 0x60}));
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(rendertest::PixelAt(device, 100, 100), (std::vector<int>{0x20, 0x40, 0x60}));
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);

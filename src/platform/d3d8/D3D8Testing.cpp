@@ -26,6 +26,11 @@ unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y)
     return device ? d3d8::AsDevice8(device)->ReadStencil(x, y) : 0;
 }
 
+bool DrawsIntoWindow(IDirect3DDevice8* device)
+{
+    return device && d3d8::AsDevice8(device)->FramebufferObject() == 0;
+}
+
 void Finish(IDirect3DDevice8* device)
 {
     if (device && d3d8::AsDevice8(device)->MakeCurrent())

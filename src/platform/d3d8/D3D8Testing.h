@@ -38,6 +38,10 @@ bool ReadBackBuffer(IDirect3DDevice8* device, Image& image);
 float ReadDepth(IDirect3DDevice8* device, unsigned x, unsigned y);
 unsigned ReadStencil(IDirect3DDevice8* device, unsigned x, unsigned y);
 
+// Whether the device draws straight into its window (Present swaps, with no
+// copy), rather than into a framebuffer object that Present scales into it.
+bool DrawsIntoWindow(IDirect3DDevice8* device);
+
 // Waits until every draw so far has reached the back buffer (benchmarks).
 void Finish(IDirect3DDevice8* device);
 

@@ -167,9 +167,42 @@ bool Device8::MakeCurrent()
     return true;
 }
 
+bool Device8::DrawsIntoWindow() const
+{
+    // Only a window of the game's: the device's own hidden window is never shown.
+    if (m_ownWindow || !m_window || m_windowResized)
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (UINT(w) != m_params.BackBufferWidth || UINT(h) != m_params.BackBufferHeight)
+        return false;
+    int red = 0, green = 0, blue = 0, depth = 0, stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    if (red < 8 || green < 8 || blue < 8)
+        return false;
+    if (!m_params.EnableAutoDepthStencil)
+        return true;
+    // The window's depth buffer must be the one asked for, not merely enough.
+    const GLenum storage = DepthStorage(m_params.AutoDepthStencilFormat);
+    const int wantDepth = storage == GL_DEPTH_COMPONENT16 ? 16 : 24;
+    const bool wantStencil = DepthFormatHasStencil(m_params.AutoDepthStencilFormat);
+    return depth == wantDepth && (!wantStencil || stencil == 8);
+}
+
 bool Device8::CreateBackBuffer()
 {
     DestroyBackBuffer();
+    m_hasDepth = m_params.EnableAutoDepthStencil != 0;
+    m_hasStencil = m_hasDepth && DepthFormatHasStencil(m_params.AutoDepthStencilFormat);
+    if (DrawsIntoWindow()) {
+        // The window is the back buffer: Present swaps it, with nothing to copy.
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
     const GLsizei w = GLsizei(m_params.BackBufferWidth), h = GLsizei(m_params.BackBufferHeight);
     gl.GenFramebuffers(1, &m_fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -177,8 +210,6 @@ bool Device8::CreateBackBuffer()
     gl.BindRenderbuffer(GL_RENDERBUFFER, m_colourBuffer);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colourBuffer);
-    m_hasDepth = m_params.EnableAutoDepthStencil != 0;
-    m_hasStencil = m_hasDepth && DepthFormatHasStencil(m_params.AutoDepthStencilFormat);
     if (m_hasDepth) {
         const GLenum storage = DepthStorage(m_params.AutoDepthStencilFormat);
         gl.GenRenderbuffers(1, &m_depthBuffer);
@@ -395,6 +426,7 @@ HRESULT Device8::Reset(D3DPRESENT_PARAMETERS* params)
     if (!m_params.hDeviceWindow)
         m_params.hDeviceWindow = previous.hDeviceWindow;
     *params = m_params;
+    m_windowResized = false; // the new back buffer takes the window as it is now
     if (!CreateBackBuffer()) {
         m_lost = true;
         return D3DERR_NOTAVAILABLE;
@@ -441,19 +473,29 @@ HRESULT Device8::Present(const RECT*, const RECT*, HWND, const void*)
         return D3DERR_DEVICELOST;
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
-    if (!m_ownWindow) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        m_sent.SetEnabled(GL_SCISSOR_TEST, false);
-        gl.BlitFramebuffer(0, 0, GLint(m_params.BackBufferWidth), GLint(m_params.BackBufferHeight), 0, 0, w, h,
-                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        SDL_GL_SwapWindow(m_window);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    } else {
+    if (m_ownWindow) {
         gl.Flush();
+        return D3D_OK;
     }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (m_fbo == 0) {
+        SDL_GL_SwapWindow(m_window);
+        // The window changed size under the back buffer: from the next frame
+        // on, draw into a buffer of the asked size again and scale it here.
+        if (UINT(w) != m_params.BackBufferWidth || UINT(h) != m_params.BackBufferHeight) {
+            m_windowResized = true;
+            CreateBackBuffer();
+        }
+        return D3D_OK;
+    }
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    m_sent.SetEnabled(GL_SCISSOR_TEST, false);
+    gl.BlitFramebuffer(0, 0, GLint(m_params.BackBufferWidth), GLint(m_params.BackBufferHeight), 0, 0, w, h,
+                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(m_window);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     return D3D_OK;
 }
 

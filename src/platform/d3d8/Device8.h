@@ -98,6 +98,7 @@ public:
     float ReadDepth(unsigned x, unsigned y);
     unsigned ReadStencil(unsigned x, unsigned y);
     unsigned LiveDefaultPoolObjects() const;
+    GLuint FramebufferObject() const { return m_fbo; }
     d3d8test::DrawCounters& Counters() { return m_counters; }
     const DeviceCorePtr& Core() const { return m_core; }
     // GL is deleting a texture name: no unit has it bound any more.
@@ -113,6 +114,8 @@ private:
     ~Device8() override;
 
     bool Init(Direct3D8* d3d, HWND window, DWORD behaviourFlags, const D3DPRESENT_PARAMETERS& params);
+    // Whether the window itself can be the back buffer (its size and buffers match).
+    bool DrawsIntoWindow() const;
     bool CreateBackBuffer();
     void DestroyBackBuffer();
     void SetDefaultStates();
@@ -152,6 +155,7 @@ private:
     GLuint m_whiteTexture = 0;
     std::array<GLuint, D3DMAXTEXTURESTAGES> m_samplers{};
 
+    bool m_windowResized = false; // resized away from the back buffer once: keep to the framebuffer object
     bool m_forcedLost = false;
     bool m_lost = false;
     bool m_inScene = false;
