@@ -19,6 +19,8 @@ void SetDepthFormats(const std::vector<D3DFORMAT>& formats);
 void SetRejectedDisplayFormats(const std::vector<D3DFORMAT>& formats);
 // Whether GetDeviceCaps reports hardware transform and lighting (default true).
 void SetHardwareVertexProcessing(bool hardware);
+// The largest texture side the device reports and creates (default 8192).
+void SetMaxTextureSize(UINT size);
 // Back to the real adapter in every respect.
 void ResetAdapter();
 

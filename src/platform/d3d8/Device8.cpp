@@ -524,7 +524,7 @@ HRESULT Device8::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (width == 0 || height == 0 || width > 8192 || height > 8192 || FormatBytesPerPixel(format) == 0)
+    if (width == 0 || height == 0 || width > MaxTextureSize() || height > MaxTextureSize() || FormatBytesPerPixel(format) == 0)
         return D3DERR_INVALIDCALL;
     if (levels == 0) {
         UINT size = std::max(width, height);

@@ -20,6 +20,7 @@ struct AdapterOverrides {
     std::vector<D3DFORMAT> depthFormats;
     std::vector<D3DFORMAT> rejectedDisplay;
     bool hardwareVertexProcessing = true;
+    UINT maxTextureSize = kMaxTextureSize;
 };
 
 AdapterOverrides& Overrides()
@@ -49,6 +50,8 @@ bool Contains(const std::vector<D3DFORMAT>& list, D3DFORMAT format)
 }
 
 } // namespace
+
+UINT MaxTextureSize() { return Overrides().maxTextureSize; }
 
 bool IsDepthFormat(D3DFORMAT format)
 {
@@ -219,8 +222,8 @@ HRESULT Direct3D8::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps)
     *caps = D3DCAPS8{};
     caps->DeviceType = D3DDEVTYPE_HAL;
     caps->DevCaps = Overrides().hardwareVertexProcessing ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
-    caps->MaxTextureWidth = 8192;
-    caps->MaxTextureHeight = 8192;
+    caps->MaxTextureWidth = Overrides().maxTextureSize;
+    caps->MaxTextureHeight = Overrides().maxTextureSize;
     caps->MaxAnisotropy = 16;
     caps->MaxTextureBlendStages = D3DMAXTEXTURESTAGES;
     caps->MaxSimultaneousTextures = D3DMAXTEXTURESTAGES;
@@ -276,6 +279,10 @@ void SetDepthFormats(const std::vector<D3DFORMAT>& formats)
 
 void SetRejectedDisplayFormats(const std::vector<D3DFORMAT>& formats) { d3d8::Overrides().rejectedDisplay = formats; }
 void SetHardwareVertexProcessing(bool hardware) { d3d8::Overrides().hardwareVertexProcessing = hardware; }
+void SetMaxTextureSize(UINT size)
+{
+    d3d8::Overrides().maxTextureSize = std::clamp<UINT>(size, 1, d3d8::kMaxTextureSize);
+}
 void ResetAdapter() { d3d8::Overrides() = d3d8::AdapterOverrides{}; }
 
 } // namespace d3d8test

@@ -35,6 +35,11 @@ private:
     ULONG m_refs = 1;
 };
 
+// The largest texture side the layer takes, and the one the adapter reports
+// now (tests may lower it).
+constexpr UINT kMaxTextureSize = 8192;
+UINT MaxTextureSize();
+
 // Depth-stencil formats the device can make, and whether they hold stencil.
 bool IsDepthFormat(D3DFORMAT format);
 bool DepthFormatHasStencil(D3DFORMAT format);

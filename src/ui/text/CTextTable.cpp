@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "foundation/TextEncoding.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "ui/text/kxCharset.h"
 
@@ -33,8 +34,7 @@ HRESULT CTextTable::LoadText(const std::string& text, int encoding, kxCharset* c
     if (!charset)
         return E_FAIL;
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    if (!qvx::ParseXml(document, text))
         return E_FAIL;
     const TiXmlElement* root = document.FirstChildElement("root");
     if (!root)

@@ -4,6 +4,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "ui/text/kxCharset.h"
 
@@ -71,8 +72,7 @@ bool kxLanguageManager::Load(const char* fileName)
 bool kxLanguageManager::LoadText(const std::string& text, const char* fileName, int encoding)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    if (!qvx::ParseXml(document, text))
         return false;
     const TiXmlElement* root = document.RootElement();
     if (!root)
