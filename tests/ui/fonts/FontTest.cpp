@@ -458,8 +458,8 @@ TEST_F(Font, OneFlushDrawsTheWholeQueueInOneRun)
     large->DrawText(u"xyz", 10, 300, 0, 1, 0xFFFFFFFF, 0);
     d3d8test::ResetDrawCounters(device);
     FlushAndRead();
-    // One draw per run of one atlas.
-    EXPECT_EQ(d3d8test::GetDrawCounters(device).drawCalls, 11u);
+    // Following runs on one atlas are one draw: one for each font here.
+    EXPECT_EQ(d3d8test::GetDrawCounters(device).drawCalls, 2u);
     EXPECT_EQ(d3d8test::GetDrawCounters(device).primitives, 2u * 33u);
 }
 
