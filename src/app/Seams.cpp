@@ -14,11 +14,13 @@ void RenderFrame(DWORD)
     gfx::Clear(HasAppFlag(AppFlag::Stencil), 0xFF000000);
     if (SUCCEEDED(gfx::BeginScene())) {
         // The interface over the (not yet drawn) scene, in the frame's
-        // order: captions, the shown forms, then the text both queued.
+        // order: captions, the shown forms, then the text both queued, and
+        // the cursor over everything.
         g_textEffectManager.Render();
         if (g_formManager.GetShownFormCount() > 0)
             g_formManager.Render();
         g_fontManager.Flush();
+        g_formManager.RenderCursor();
         gfx::EndScene();
     }
     gfx::Present();

@@ -461,10 +461,15 @@ void Device8::ApplyTransforms(bool pretransformed)
         if (m_dirtyScreenOrtho || m_sent.projection != Loaded::ScreenOrtho) {
             // Screen coordinates with Direct3D's pixel centres: pixel (i, j) is at
             // (i, j), half a pixel from GL's; y grows downwards; z is the depth.
+            // An edge through a row of pixel centres belongs to the shape below
+            // it in Direct3D but above it in GL, whose y grows upwards: a
+            // shift far below any sampling step moves such edges off the
+            // centres, so a quad from y 36 to 60 fills rows 36 to 59 as there.
+            constexpr float kEdgeShift = 1.0f / 256.0f;
             const float w = float(m_viewport.Width), h = float(m_viewport.Height);
             const float ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0,
                                      2.0f * (0.5f - float(m_viewport.X)) / w - 1.0f,
-                                     1.0f - 2.0f * (0.5f - float(m_viewport.Y)) / h, -1.0f, 1.0f};
+                                     1.0f - 2.0f * (0.5f - float(m_viewport.Y) - kEdgeShift) / h, -1.0f, 1.0f};
             m_sent.SelectMatrix(GL_PROJECTION);
             gl.LoadMatrixf(ortho);
             m_sent.projection = Loaded::ScreenOrtho;

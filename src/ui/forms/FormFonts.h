@@ -1,9 +1,8 @@
 #pragma once
-// The few font calls the forms make, behind one table of function pointers.
-// The fonts live in ui/fonts; until every call the forms need is there, the
-// table's defaults say "no font", which the elements handle as the files do
-// when a font cannot be had (no text placed or drawn). Tests point the table
-// at a font of fixed metrics so text placement can be checked to the pixel.
+// The few font calls the forms make, behind one table of function pointers
+// that go to the fonts of ui/fonts. Tests point the table at a font of fixed
+// metrics so that text placement can be checked to the pixel; a call left
+// null means "no font", which elements handle as when a font cannot be had.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,14 +44,14 @@ struct kxFormFontCalls {
 };
 
 kxFormFontCalls& FormFonts();
-// Back to the defaults (tests).
+// Back to the real fonts (tests).
 void ResetFormFonts();
 
 class kxLanguageManager;
 
 // The form reader's text lookup: the language manager's text for a key in
-// the file's encoding. Until it is set, keys are shown as they stand (as the
-// language manager does for a key it does not know).
+// the file's encoding; false when the key is not valid text. Null: keys are
+// shown as they stand.
 struct kxFormTextCalls {
     bool (*getText)(kxLanguageManager* languages, const char* key, int encoding, WideString& out) = nullptr;
 };

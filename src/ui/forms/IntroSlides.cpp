@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "foundation/StringUtils.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "ui/forms/kxFormDX.h"
 #include "ui/forms/kxFormDXManager.h"
@@ -68,8 +69,7 @@ bool kxFormDXManager::PlayIntro(const char* name)
     if (!qvx::IsSafeRelativePath(file) || !FindFormFile(file, path) || !qvx::ReadWholeFile(path, text, 1 << 20))
         return false;
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+    const TiXmlElement* root = qvx::ParseXml(document, text) ? document.RootElement() : nullptr;
     if (!root || ToLowerCase(root->Value()) != "intro")
         return false;
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {

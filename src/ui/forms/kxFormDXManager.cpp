@@ -7,6 +7,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
+#include "foundation/XmlGuard.h"
 #include "platform/runtime/FileSystem.h"
 #include "platform/win32/WinCursor.h"
 #include "ui/forms/SmallElements.h"
@@ -20,50 +21,10 @@ constexpr std::size_t kMaxFormFileBytes = std::size_t(4) << 20;
 // Deeper nesting than the reader accepts is refused before the XML parser
 // (which recurses per level) ever sees it.
 constexpr int kMaxRawNesting = 64;
+constexpr int kMaxAttributes = 128;
 
 std::int32_t g_barNameCounter = 0;
 std::int32_t g_barRenameCounter = 0;
-
-// Nesting depth of the elements in raw XML text, counted without parsing:
-// comments, declarations and CDATA sections are skipped.
-bool NestingTooDeep(const std::string& text, int limit)
-{
-    int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<')
-            continue;
-        if (text.compare(i, 4, "<!--") == 0) {
-            const std::size_t end = text.find("-->", i + 4);
-            if (end == std::string::npos)
-                return false;
-            i = end + 2;
-            continue;
-        }
-        if (text.compare(i, 9, "<![CDATA[") == 0) {
-            const std::size_t end = text.find("]]>", i + 9);
-            if (end == std::string::npos)
-                return false;
-            i = end + 2;
-            continue;
-        }
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '?' || next == '!')
-            continue;
-        if (next == '/') {
-            --depth;
-            continue;
-        }
-        const std::size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            return false;
-        if (close == 0 || text[close - 1] != '/') {
-            if (++depth > limit)
-                return true;
-        }
-        i = close;
-    }
-    return false;
-}
 
 bool IsForm(const TiXmlElement* e, const char* tag)
 {
@@ -158,13 +119,13 @@ kxFormDXElement* kxFormDXManager::LoadForm(const std::string& name, Kind kind, s
         Log("form file " + file + " cannot be read (missing or too large)");
         return nullptr;
     }
-    if (NestingTooDeep(text, kMaxRawNesting)) {
-        Log("form file " + file + " refused: elements are nested too deeply");
+    const qvx::XmlLimits limits{kMaxRawNesting, kMaxAttributes};
+    if (!qvx::XmlWithinLimits(text, qvx::ResolveXmlEncoding(text, TIXML_DEFAULT_ENCODING), limits)) {
+        Log("form file " + file + " refused: elements nest too deeply or carry too many attributes");
         return nullptr;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error()) {
+    if (!qvx::ParseXml(document, text, TIXML_DEFAULT_ENCODING, limits)) {
         Log("form file " + file + " is not valid XML: " + document.ErrorDesc());
         return nullptr;
     }

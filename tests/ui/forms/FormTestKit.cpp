@@ -44,6 +44,9 @@ void InstallTestFont()
         bh = static_cast<float>(lines * kGlyphHeight);
     };
     calls.lineHeight = [](kxFontDX*) { return static_cast<float>(kGlyphHeight); };
+    // The recorder takes the text; nothing reaches a real font manager.
+    calls.draw = nullptr;
+    calls.flush = nullptr;
 }
 
 FormTest::FormTest()
