@@ -81,6 +81,13 @@ struct NxJointBreakEvent {
     NxReal force;
 };
 
+// A body that may cross a thin shape in the current sub-step, with its
+// transform before the sub-step.
+struct NxFastBody {
+    NxActor* actor;
+    btTransform from;
+};
+
 struct NxSceneBackend {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -93,6 +100,7 @@ struct NxSceneBackend {
     std::vector<NxTriggerEvent> triggerEvents;
     std::vector<NxJointBreakEvent> jointBreaks;
     std::set<NxU32> liveActors; // serials
+    std::vector<NxFastBody> fastBodies; // of the current sub-step
 };
 
 // The layer's actor of a Bullet object (null for Bullet's own fixed body).
@@ -120,3 +128,11 @@ void NxJointCheckBreaks(NxScene& scene, NxReal dt);
 
 // Effective collision groups of an actor's solid shapes, ORed over the SDK table.
 NxU32 NxActorCollideMask(const NxActor& actor);
+
+// Swept tests of fast bodies (see NxSweep.cpp): the fast bodies before a
+// sub-step; after it, each is put back at the first stop on its way, and the
+// solid shapes its triggers crossed, and the triggers its solid shapes crossed, are added to the overlaps found.
+void NxGatherFastBodies(const std::vector<NxActor*>& actors, NxReal dt, std::vector<NxFastBody>& out);
+void NxStopFastBodies(NxScene& scene, const std::vector<NxFastBody>& fast);
+void NxSweepFastTriggers(NxScene& scene, const std::vector<NxFastBody>& fast, const std::vector<NxShape*>& triggers,
+                         std::map<NxTriggerKey, std::pair<NxShape*, NxShape*>>& found);

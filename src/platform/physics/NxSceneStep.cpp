@@ -195,7 +195,9 @@ void NxScene::substep(NxReal dt, NxU32 substepsLeft)
     for (auto& joint : m_joints)
         joint->backend().feedback = btJointFeedback();
     NxJointPreStep(*this, dt);
+    NxGatherFastBodies(m_actorPtrs, dt, b.fastBodies);
     b.world->stepSimulation(dt, 0, dt);
+    NxStopFastBodies(*this, b.fastBodies);
     ++m_substeps;
     for (NxActor* actor : m_actorPtrs) {
         if (!actor->isSimulated())
@@ -291,17 +293,21 @@ void NxScene::collectTriggers()
 {
     NxSceneBackend& b = *m_backend;
     std::map<NxTriggerKey, std::pair<NxShape*, NxShape*>> now;
+    std::vector<NxShape*> triggers;
     for (NxActor* actor : m_actorPtrs) {
         for (NxU32 i = 0; i < actor->getNbShapes(); ++i) {
             NxShape* shape = actor->getShapes()[i];
             if (!shape->isTrigger())
                 continue;
+            triggers.push_back(shape);
             btCollisionObject& probe = *shape->backend().probe;
             probe.setWorldTransform(toBt(shape->getGlobalPose()));
             TriggerProbe cb(*this, *shape, &probe, now);
             b.world->contactTest(&probe, cb);
         }
     }
+    NxSweepFastTriggers(*this, b.fastBodies, triggers, now);
+    b.fastBodies.clear();
     for (const auto& [key, shapes] : now)
         if (!b.triggerOverlaps.count(key) && shapes.first->getFlag(NX_TRIGGER_ON_ENTER))
             b.triggerEvents.push_back({key, shapes.first, shapes.second, NX_TRIGGER_ON_ENTER});
