@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "app/LogFile.h"
 #include "support/TestPaths.h"
 
@@ -52,10 +55,25 @@ TEST(LogFile, BeforeOpenItAppendsToDebugTxtInTheWorkingDirectory)
 
 TEST(LogFile, AnUnwritablePathLosesMessagesQuietly)
 {
-    CLogFile log;
-    log.Open("/nonexistent-folder/qvxlog.txt");
-    log.Write("lost");
-    SUCCEED();
+    qvxtest::TempDir dir;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const std::string unwritable = (dir / "missing-folder" / "qvxlog.txt").string();
+    {
+        CLogFile log;
+        log.Open(unwritable);
+        log.Write("lost");
+        EXPECT_EQ(log.Path(), unwritable);
+        EXPECT_FALSE(std::filesystem::exists(unwritable));
+        EXPECT_FALSE(std::filesystem::exists(dir / "debug.txt")) << "the message goes nowhere else";
+        // Neither kept back for later: a log opened next starts clean.
+        log.Open((dir / "next.txt").string());
+        log.Write("kept");
+        EXPECT_EQ(qvxtest::ReadFile(dir / "next.txt"), "kept");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    ASSERT_EQ(chdir(old), 0);
 }
 
 } // namespace

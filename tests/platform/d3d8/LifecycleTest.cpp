@@ -144,10 +144,19 @@ TEST_F(Lifecycle, UnknownStatesAreIgnoredAndOddValuesKept)
     EXPECT_EQ(device->SetRenderState(D3DRS_SRCBLEND, 0xFFFFFFFF), D3D_OK);
     device->GetRenderState(D3DRS_SRCBLEND, &value);
     EXPECT_EQ(value, 0xFFFFFFFFu);
-    // Drawing with the odd value still works (the blend falls back).
+    // Drawing with odd factors still works: they fall back to the defaults,
+    // source ONE and destination ZERO, so half-transparent white over blue
+    // comes out plain white.
+    device->SetRenderState(D3DRS_DESTBLEND, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    DrawScreenRect(0, 0, 64, 64, 0xFFFFFFFF);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    DrawScreenRect(0, 0, 32, 64, 0x80FFFFFF);
+    const auto image = Read();
+    EXPECT_TRUE(Near(At(image, 16, 32), {255, 255, 255}));
+    EXPECT_TRUE(Near(At(image, 48, 32), {0, 0, 255}));
 }
 
 TEST_F(Lifecycle, LightEnableOnAnUnsetIndexMakesTheDefaultLight)

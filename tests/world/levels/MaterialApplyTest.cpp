@@ -110,9 +110,26 @@ TEST_F(MaterialApplyTest, AnimatedAndFixedFramesUseStageZero)
 
 TEST_F(MaterialApplyTest, NoDeviceDoesNothing)
 {
+    static int s_clockReads = 0;
+    s_clockReads = 0;
+    g_materialHooks.frameTime = [] {
+        ++s_clockReads;
+        return g_now;
+    };
+    g_mainPass = true;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
     material.Apply(nullptr, -1);
+    material.Apply(nullptr, 2);
     material.Reset(nullptr);
-    SUCCEED();
+    // Nothing reaches the device that exists, nor the clock.
+    EXPECT_EQ(s_clockReads, 0);
+    for (DWORD stage = 0; stage < 4; ++stage)
+        EXPECT_EQ(Stage(stage), nullptr) << stage;
+    EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(State(D3DRS_SPECULARENABLE), 0u);
+    material.Apply(device, -1);
+    EXPECT_EQ(s_clockReads, 1) << "the counting hook is the one Apply reads";
 }
 
 } // namespace
