@@ -56,8 +56,16 @@ TEST_F(BadInput, TruncatedWavPlaysWhatItHolds)
     const HSAMPLE sample = LoadMemorySample(cut, 1);
     ASSERT_NE(sample, 0u);
     BASS_SAMPLE info;
-    BASS_SampleGetInfo(sample, &info);
-    EXPECT_LE(info.length, DWORD(cut.size()));
+    ASSERT_TRUE(BASS_SampleGetInfo(sample, &info));
+    // The header claims 4410 frames; the bytes after it hold 2194 of them.
+    const DWORD heldFrames = DWORD(cut.size() - 44) / 2;
+    EXPECT_EQ(info.length, heldFrames * 2) << "16-bit mono bytes of what the file holds";
+    // What it holds plays at its level, and silence follows it.
+    ASSERT_TRUE(BASS_ChannelPlay(BASS_SampleGetChannel(sample, FALSE), FALSE));
+    const auto mix = Mix(100);
+    EXPECT_NEAR(Rms(mix, 0, 0, heldFrames - 10), 0.5, 0.01);
+    EXPECT_NEAR(Rms(mix, 1, 0, heldFrames - 10), 0.5, 0.01);
+    EXPECT_EQ(Rms(mix, 0, heldFrames + 10), 0.0);
 }
 
 TEST_F(BadInput, MislabelledFilesAreDecodedByTheirContent)

@@ -1,4 +1,8 @@
 // Motion: falling, resting, bouncing, stepping, kinematic moves, sleep.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -173,8 +177,15 @@ std::uint64_t PoseHash(NxScene& scene)
     return h;
 }
 
-std::uint64_t RunPile()
+// Twenty boxes dropped on a floor, two simulated seconds later.
+struct Pile {
+    std::uint64_t hash = 0;
+    std::vector<NxReal> startHeights, endHeights;
+};
+
+Pile RunPile()
 {
+    Pile pile;
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
     NxSceneDesc desc;
     desc.gravity = NxVec3(0, -9.8f, 0);
@@ -184,6 +195,7 @@ std::uint64_t RunPile()
     NxActorDesc ground;
     ground.shapes.push_back(&floor);
     scene->createActor(ground);
+    std::vector<NxActor*> boxes;
     for (int i = 0; i < 20; ++i) {
         NxBoxShapeDesc shape;
         shape.dimensions = NxVec3(0.4f, 0.2f, 0.3f);
@@ -193,20 +205,56 @@ std::uint64_t RunPile()
         actor.body = &body;
         actor.density = 1;
         actor.globalPose.t = NxVec3(0.1f * (i % 3), 1 + 0.45f * i, 0.07f * (i % 5));
-        scene->createActor(actor);
+        boxes.push_back(scene->createActor(actor));
+        pile.startHeights.push_back(actor.globalPose.t.y);
     }
     for (int i = 0; i < 120; ++i) {
         scene->simulate(0.017f);
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
-    std::uint64_t h = PoseHash(*scene);
+    for (NxActor* box : boxes)
+        pile.endHeights.push_back(box->getGlobalPosition().y);
+    pile.hash = PoseHash(*scene);
     sdk->release();
-    return h;
+    return pile;
+}
+
+// The same pile in a child process: nothing this process has set up or
+// cached can make the two agree.
+std::uint64_t PileHashInAnotherProcess()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::uint64_t hash = RunPile().hash;
+        const ssize_t written = write(fds[1], &hash, sizeof hash);
+        _exit(written == sizeof hash ? 0 : 1);
+    }
+    close(fds[1]);
+    std::uint64_t hash = 0;
+    const ssize_t got = child > 0 ? read(fds[0], &hash, sizeof hash) : 0;
+    close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return got == sizeof hash && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? hash : 0;
 }
 
 } // namespace
 
 TEST(Determinism, SameInputsGiveTheSameWorld)
 {
-    EXPECT_EQ(RunPile(), RunPile());
+    const Pile pile = RunPile();
+    // The pile fell and settled: a world where nothing moves would agree
+    // with itself just as well.
+    ASSERT_EQ(pile.endHeights.size(), 20u);
+    for (std::size_t i = 0; i < pile.endHeights.size(); ++i) {
+        EXPECT_GT(pile.endHeights[i], 0.5f) << "box " << i << " stays above the floor";
+        EXPECT_LT(pile.endHeights[i], pile.startHeights[i] - 0.1f) << "box " << i << " fell";
+    }
+    EXPECT_LT(*std::max_element(pile.endHeights.begin(), pile.endHeights.end()), 6.0f) << "the stack toppled";
+    EXPECT_EQ(RunPile().hash, pile.hash);
+    EXPECT_EQ(PileHashInAnotherProcess(), pile.hash);
 }
