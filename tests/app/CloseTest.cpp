@@ -85,9 +85,16 @@ TEST_F(MainWindowLife, TheIntroRunsOnTheSharedFrameClock)
 
 TEST_F(MainWindowLife, TheIntroEndsWhenTheFormsHaveNoIntroToPlay)
 {
-    SetAppFlag(AppFlag::Active, true);
+    // Inactive, the loop runs no frame: the waiting activation is handled
+    // first, and only then does a frame end the intro.
+    qvx::ClearMessageQueue();
+    SetAppFlag(AppFlag::Active, false);
+    PostMessageA(g_mainWindow, WM_ACTIVATE, WA_ACTIVE, 0);
     int exitCode = -1;
     EXPECT_TRUE(RunIntroLoop(exitCode));
+    EXPECT_TRUE(HasAppFlag(AppFlag::Active));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "the activation was taken";
 }
 
 } // namespace

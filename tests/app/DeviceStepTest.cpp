@@ -86,7 +86,22 @@ TEST_F(DeviceStep, ALostDeviceSkipsThePassAndAResetOneStepsAgain)
 
 TEST_F(DeviceStep, TheIntroFrameEndsWithoutAnIntroAndShutdownSaves)
 {
+    // A lost device keeps the intro going after half a second's rest, and
+    // draws nothing.
+    Paint();
+    d3d8test::SetDeviceLost(g_direct3D->device, true);
+    const DWORD before = timeGetTime();
+    EXPECT_EQ(RunIntroFrame(17), 0);
+    EXPECT_EQ(timeGetTime() - before, 500u);
+    d3d8test::SetDeviceLost(g_direct3D->device, false);
+    ASSERT_EQ(g_direct3D->device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    // The next frame resets the device, clears the screen to black and shows
+    // it; with no intro to play the forms end the intro.
     EXPECT_NE(RunIntroFrame(17), 0);
+    EXPECT_EQ(g_direct3D->device->TestCooperativeLevel(), D3D_OK);
+    Paint();
+    EXPECT_NE(RunIntroFrame(17), 0);
+    EXPECT_TRUE(CentreIsBlack());
     EXPECT_EQ(DestroyGraphicsAndPhysics(), S_OK);
     EXPECT_FALSE(gfx::HasDevice());
     EXPECT_NE(qvxtest::ReadFile(g_settingsPath).find("<Settings Fullscreen=\"0\""), std::string::npos);

@@ -5,6 +5,8 @@
 
 #include "app/AppFlags.h"
 #include "app/MainLoop.h"
+#include "app/Globals.h"
+#include "ui/forms/kxFormDXManager.h"
 #include "app/Settings.h"
 #include "platform/runtime/Clock.h"
 
@@ -142,7 +144,22 @@ TEST(MouseCamera, AButtonResumesAPausedGameUnlessStatisticsAreShown)
 
 TEST(IntroFrame, EndsWhenNoIntroPlays)
 {
+    // Without a device the frame draws nothing and the forms alone decide.
+    EXPECT_EQ(RunIntroFrame(17), g_formManager.Render());
     EXPECT_NE(RunIntroFrame(17), 0);
+    // An intro frame is no step of play: nothing is counted or carried, even
+    // with a game under way.
+    g_gameMode = GameMode::Playing;
+    totalGT = totalFC = 0;
+    g_stepAccumulator = 3;
+    g_frameStep = 0;
+    RunIntroFrame(100);
+    EXPECT_EQ(totalGT, 0u);
+    EXPECT_EQ(totalFC, 0u);
+    EXPECT_EQ(g_stepAccumulator, 3u);
+    EXPECT_EQ(g_frameStep, 0u);
+    g_gameMode = GameMode::Menu;
+    g_stepAccumulator = 0;
 }
 
 } // namespace
