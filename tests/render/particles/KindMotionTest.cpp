@@ -173,14 +173,27 @@ TEST_F(KindMotion, LeafBlowRollsOnTrochoidsAndNeedsNoFadeTime)
         EXPECT_NE(r->state, kxStateFadingIn);
     const float t = leaf->param[0];
     EXPECT_NEAR(t, t0 + 0.2f, 1e-5);
-    const float a = leaf->param[1], b = leaf->param[2];
-    EXPECT_FLOAT_EQ(a, b); // without radius_offset b equals a
-    const D3DXVECTOR3 expected =
-        leaf->start + D3DXVECTOR3(1, 0, 0) * (a * t - b * std::sin(t)) + D3DXVECTOR3(0, 1, 0) * (b * std::cos(t) - a);
-    EXPECT_NEAR(leaf->position.x, expected.x, 1e-4);
-    EXPECT_NEAR(leaf->position.y, expected.y, 1e-4);
-    EXPECT_NEAR(leaf->position.z, expected.z, 1e-4);
+    EXPECT_FLOAT_EQ(leaf->param[1], leaf->param[2]); // without radius_offset b equals a
     ExpectAllFinite(e.Fill());
+
+    // With a radius offset the leaf rides further out than its hub rolls
+    // (b > a), so the trochoid tells the two radii apart.
+    Effect wide(R"(<particle type="leafblow" num="20" speed="2" radius="1" radius_offset="3" dimension="20 20 20"/>)");
+    wide.Step(16);
+    wide.Step(100);
+    for (kxParticleRecord* r : wide.Live()) {
+        const float rt = r->param[0], a = r->param[1], b = r->param[2];
+        EXPECT_GE(a, 0.5f);
+        EXPECT_LE(a, 1.0f);
+        EXPECT_GT(b, a + 1e-3f);
+        EXPECT_LE(b, a + 2.0f);
+        const D3DXVECTOR3 expected = r->start + D3DXVECTOR3(1, 0, 0) * (a * rt - b * std::sin(rt)) +
+                                     D3DXVECTOR3(0, 1, 0) * (b * std::cos(rt) - a);
+        EXPECT_NEAR(r->position.x, expected.x, 1e-4);
+        EXPECT_NEAR(r->position.y, expected.y, 1e-4);
+        EXPECT_NEAR(r->position.z, expected.z, 1e-4);
+    }
+    ExpectAllFinite(wide.Fill());
 
     // Leaves at the origin (an attached effect's box) still draw without NaN.
     Effect origin(R"(<particle type="leafblow" num="5" dimension="0 0 0"/>)");
