@@ -168,6 +168,25 @@ TEST(kxBitGrid, EveryCellHasItsOwnBit)
     EXPECT_EQ(grid.GetByteCount(), 1);
 }
 
+TEST(kxBitGrid, TheLastStoredBitIsUsableAndTheFirstCellPastTheStorageIsNot)
+{
+    // 16 x 4 cells in 9 bytes: bits 64 to 71 are the last byte's spare bits,
+    // bit 72 (x 8 of row 4) is the first past the storage.
+    kxBitGrid grid(16, 4, false);
+    ASSERT_EQ(grid.GetByteCount(), 9);
+    grid.SetBit(7, 4, true);
+    EXPECT_TRUE(grid.TestBit(7, 4));
+    EXPECT_EQ(grid.GetBytes()[8], 0x80);
+    grid.SetBit(8, 4, true);
+    EXPECT_FALSE(grid.TestBit(8, 4));
+    grid.SetBit(72, 0, true);
+    EXPECT_FALSE(grid.TestBit(72, 0));
+    EXPECT_FALSE(grid.TestBit(0, 5));
+    kxBitGrid full(16, 4, true);
+    EXPECT_TRUE(full.TestBit(7, 4));
+    EXPECT_FALSE(full.TestBit(8, 4)) << "a filled grid reads nothing past its storage";
+}
+
 TEST(kxBitGrid, ReadsItsFileForm)
 {
     std::FILE* f = FileWith({4, 0, 0, 0, 4, 0, 0, 0, 99, 0, 0, 0, 0x21, 0x80, 0x00});
