@@ -144,9 +144,10 @@ TEST(MouseCamera, AButtonResumesAPausedGameUnlessStatisticsAreShown)
 
 TEST(IntroFrame, EndsWhenNoIntroPlays)
 {
-    // Without a device the frame draws nothing and the forms alone decide.
-    EXPECT_EQ(RunIntroFrame(17), g_formManager.Render());
-    EXPECT_NE(RunIntroFrame(17), 0);
+    // Without a device the frame draws nothing and the forms alone decide:
+    // no slide is queued, so the intro is over.
+    ASSERT_FALSE(g_formManager.IntroPlaying());
+    EXPECT_EQ(RunIntroFrame(17), S_FALSE);
     // An intro frame is no step of play: nothing is counted or carried, even
     // with a game under way.
     g_gameMode = GameMode::Playing;
