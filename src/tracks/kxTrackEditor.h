@@ -21,7 +21,7 @@ public:
     IDirect3DDevice8* GetDevice() const { return m_device; }
 
 private:
-    kxFontManager& m_fonts;
+    [[maybe_unused]] kxFontManager& m_fonts; // the label font comes from it once the editor draws
     IDirect3DDevice8* m_device = nullptr;
     bool m_on = false; // nothing switches it on
     float m_scale = 1.0f;
