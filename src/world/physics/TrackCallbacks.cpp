@@ -2,6 +2,7 @@
 // of attaching objects to tracks.
 #include "world/physics/TrackRiders.h"
 
+#include "tracks/kxTrackManager.h"
 #include "tracks/kxTrackTarget.h"
 #include "world/physics/ActorHelpers.h"
 
@@ -74,3 +75,16 @@ void AttachActorToTrackTarget(kxTrackTarget* target, NxActor* actor)
 std::int32_t TrackObjectIdOfActor(void* actor, void*) { return GetObjectIdOfActor(static_cast<NxActor*>(actor)); }
 
 void* TrackActorById(std::int32_t id, void*) { return FindTrackActorById(id); }
+
+bool WriteLevelTrackBlocks(const kxTrackManager& manager, qvx::BinaryWriter& out)
+{
+    return manager.WriteTracks(out) && manager.WriteTargets(out, &TrackObjectIdOfActor, nullptr);
+}
+
+bool ReadLevelTrackBlocks(kxTrackManager& manager, qvx::BinaryReader& in)
+{
+    manager.Clear();
+    const bool read = manager.ReadTracks(in) && manager.ReadTargets(in, &TrackActorById, nullptr);
+    manager.SetSimulating(true);
+    return read;
+}

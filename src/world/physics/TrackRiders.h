@@ -6,6 +6,11 @@
 
 #include "platform/physics/NxPhysics.h"
 
+namespace qvx {
+class BinaryReader;
+class BinaryWriter;
+} // namespace qvx
+class kxTrackManager;
 class kxTrackTarget;
 struct kxTrackTargetItem;
 
@@ -23,3 +28,11 @@ bool OnTrackObjectMoved(kxTrackTargetItem* item, std::int32_t user);
 // asks for.
 std::int32_t TrackObjectIdOfActor(void* actor, void* user);
 void* TrackActorById(std::int32_t id, void* user);
+
+// The end of a level file: the tracks block, then (only when that was
+// written) the targets block with the actors' object ids.
+bool WriteLevelTrackBlocks(const kxTrackManager& manager, qvx::BinaryWriter& out);
+// Empties the manager, reads the tracks block, then (only when that read)
+// the targets block with the scene's actors by id, and switches every track
+// to simulating. True when both blocks read.
+bool ReadLevelTrackBlocks(kxTrackManager& manager, qvx::BinaryReader& in);

@@ -1,6 +1,12 @@
 // Destroying, clearing, finding, freezing and picking actors.
 #include "WorldFixture.h"
 
+#include <vector>
+
+#include "platform/runtime/BinaryIO.h"
+#include "tracks/kxTrackManager.h"
+#include "world/physics/TrackRiders.h"
+
 TEST_F(WorldTest, ClearSceneOnAnEmptySceneEmptiesTheLists)
 {
     NxActor* stray = reinterpret_cast<NxActor*>(&log);
@@ -202,4 +208,55 @@ TEST_F(WorldTest, TrackRiderGetsItsPoseAndItsEnd)
     item.actor = rocket.primary;
     OnTrackObjectMoved(item);
     EXPECT_EQ(log.back(), "remove rocket");
+}
+
+TEST_F(WorldTest, AttachingAnActorPutsItOnTheTargetAtItsPose)
+{
+    CGrObject& rider = Object("rider", 4, NxVec3(1, 2, 3), true, 2);
+    rider.frozen = true;
+    kxRefPtr<kxTrack> track(new kxTrack());
+    kxTrackTarget* target = track->AddTarget(kxTrackTarget::OneSide);
+    AttachActorToTrackTarget(target, rider.primary);
+    AttachActorToTrackTarget(target, rider.primary); // the same place: no second item
+    AttachActorToTrackTarget(nullptr, rider.primary);
+    ASSERT_EQ(target->items.size(), 1u);
+    EXPECT_EQ(target->items[0].object, rider.primary);
+    EXPECT_EQ(target->items[0].position.z, 3.0f);
+    EXPECT_EQ(target->items[0].direction.x, 1.0f);
+    EXPECT_EQ(target->items[0].up.y, 1.0f);
+    EXPECT_TRUE(rider.onTrack);
+    EXPECT_FALSE(rider.frozen);
+}
+
+TEST_F(WorldTest, TheLevelBlocksFindTheirActorsByObjectId)
+{
+    CGrObject& a = Object("a", 4, NxVec3(-10, 0, 0), true, 2);
+    CGrObject& b = Object("b", 4, NxVec3(10, 0, 0), true, 2);
+    a.id = 5;
+    b.id = 6;
+    kxTrackManager saved;
+    kxTrack* loop = saved.GetTrack("levels/loop", true);
+    for (const kxVector3& p : {kxVector3(-10, 0, 0), kxVector3(0, 0, 10), kxVector3(10, 0, 0), kxVector3(0, 0, -10)})
+        loop->AddPoint(p, kxVector3(0, 0, 0), kxVector3(0, 1, 0));
+    loop->Rebuild();
+    kxTrackTarget* target = loop->AddTarget(kxTrackTarget::Cycled);
+    AttachActorToTrackTarget(target, a.primary);
+    AttachActorToTrackTarget(target, b.primary);
+    std::vector<std::uint8_t> bytes;
+    qvx::BinaryWriter out(bytes);
+    ASSERT_TRUE(WriteLevelTrackBlocks(saved, out));
+
+    a.onTrack = b.onTrack = false;
+    kxTrackManager loaded;
+    loaded.GetTrack("left/over", true);
+    qvx::BinaryReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(ReadLevelTrackBlocks(loaded, in));
+    EXPECT_EQ(loaded.FindTrack("left/over"), nullptr);
+    kxTrack* read = loaded.FindTrack("levels/loop");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsSimulating());
+    ASSERT_EQ(read->GetTargetCount(), 1u);
+    ASSERT_EQ(read->GetTarget(0)->items.size(), 2u);
+    EXPECT_EQ(read->GetTarget(0)->items[1].object, b.primary);
+    EXPECT_TRUE(a.onTrack && b.onTrack);
 }
