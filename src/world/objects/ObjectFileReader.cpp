@@ -134,6 +134,10 @@ void ReadGroup(const TiXmlElement* element, const NxVec3& position, const NxMat3
 {
     if (!element)
         return;
+    // The objects this group makes start here; what the caller collected
+    // before (the selection, when a bat or a console spawn passes it) is not
+    // this group's to give a model.
+    const std::size_t firstOwn = list.size();
     if (element->ValueStr() == "Object")
         ReadObject(element, position, rotation, list);
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -166,8 +170,8 @@ void ReadGroup(const TiXmlElement* element, const NxVec3& position, const NxMat3
             if (!name || strcasecmp(name, "None") == 0)
                 continue;
             if (CSkinMesh* model = FindModel(name))
-                for (NxActor* actor : list)
-                    if (CGrObject* object = CGrObject::FromUserData(actor->userData))
+                for (std::size_t i = firstOwn; i < list.size(); ++i)
+                    if (CGrObject* object = CGrObject::FromUserData(list[i]->userData))
                         object->SetMesh(model);
         } else {
             ReadGroup(child, position, rotation, list);

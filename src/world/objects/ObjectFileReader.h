@@ -4,8 +4,9 @@
 // actors and game objects through the factory, Joint and SpringDamperEffector
 // children join named objects, File children include other files at the same
 // pose, and Move, Rotate and FixedJointAll act on g_selectedActors (an editing
-// aid: a group spawned in play moves whatever is selected). Any other element
-// is a nested group.
+// aid: a group spawned in play moves whatever is selected). A group-level
+// mesh element gives its model to the objects this group made so far, never to
+// what the caller's list held before. Any other element is a nested group.
 //
 // Every object of a file stands at the pose given to LoadObjectFile; shapes
 // take their offsets within the actor from their translation and rotation,

@@ -337,6 +337,17 @@ TEST_F(ObjectFileTest, GroupMeshBindsEveryObjectSoFar)
     EXPECT_NE(CGrObject::FromUserData(list[0]->userData)->mesh, nullptr);
     EXPECT_NE(CGrObject::FromUserData(list[1]->userData)->mesh, nullptr);
     EXPECT_EQ(CGrObject::FromUserData(list[2]->userData)->mesh, nullptr);
+
+    // A file whose root object names its model binds it to its own object
+    // only, not to what the caller's list (the selection) held before.
+    Write("single.xml", R"(<Object type="brick" name="S"><Shapes><box/></Shapes><mesh name="model.x"/></Object>)");
+    Write("earlier.xml", "<Group>" + Brick("P") + "</Group>");
+    std::vector<NxActor*> selection = Load("earlier.xml");
+    ASSERT_EQ(selection.size(), 1u);
+    ASSERT_TRUE(LoadObjectFile("single.xml", NxVec3{0, 0, 0}, NxMat33(), selection));
+    ASSERT_EQ(selection.size(), 2u);
+    EXPECT_EQ(CGrObject::FromUserData(selection[0]->userData)->mesh, nullptr);
+    EXPECT_NE(CGrObject::FromUserData(selection[1]->userData)->mesh, nullptr);
 }
 
 } // namespace
