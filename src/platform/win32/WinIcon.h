@@ -13,7 +13,7 @@ inline const char* MAKEINTRESOURCEA(int number)
 {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(static_cast<std::uint16_t>(number)));
 }
-constexpr bool IS_INTRESOURCE(const char* name)
+inline bool IS_INTRESOURCE(const char* name)
 {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
