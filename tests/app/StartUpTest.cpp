@@ -27,6 +27,7 @@
 #include "render/kxTextureManagerDX.h"
 #include "scores/CScoreLibrary.h"
 #include "scores/CScoreTable.h"
+#include "support/StartedGame.h"
 #include "support/TestPaths.h"
 #include "support/physics/ShapeActor.h"
 #include "tracks/kxTrackEditor.h"
@@ -60,33 +61,8 @@ public:
 // Group 2 touches group 2 with a start-of-touch report in the game's table.
 constexpr NxCollisionGroup kReportingGroup = 2;
 
-class StartedGame : public ::testing::Test {
+class StartedGame : public qvxtest::StartedGame {
 protected:
-    void SetUp() override
-    {
-        const std::filesystem::path data = qvxtest::DataDir().parent_path().parent_path() / "data";
-        m_oldDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(data);
-        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-        // Windowed, so the test display keeps its mode.
-        const std::filesystem::path user = home.Path() / "Quorvexallin";
-        std::filesystem::create_directories(user);
-        qvxtest::WriteFile(user / "qvxsettings.xml", "<Settings Fullscreen=\"0\" currentProfile=\"Ann\" />"
-                                                     "<Profile maxLN=\"0\" name=\"Ann\" />");
-        qvx::ClearMessageQueue();
-        int exitCode = -1;
-        ASSERT_EQ(StartUp(GetModuleHandleA(nullptr), SW_SHOW, exitCode), StartUpEnd::Ready);
-        m_started = true;
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            ShutDown();
-        g_mouse.Release();
-        qvx::DestroyAllWindows();
-        std::filesystem::current_path(m_oldDirectory);
-    }
-
     NxActor* Sphere(const NxVec3& at, bool dynamic, void* owner)
     {
         NxSphereShapeDesc shape;
@@ -94,12 +70,6 @@ protected:
         shape.group = kReportingGroup;
         return qvxphysics::CreateShapeActor(*g_NxScene, shape, at, dynamic, owner, kReportingGroup);
     }
-
-    qvxtest::TempDir home;
-
-private:
-    std::filesystem::path m_oldDirectory;
-    bool m_started = false;
 };
 
 TEST_F(StartedGame, EveryManagerHoldsTheDevice)

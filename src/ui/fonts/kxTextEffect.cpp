@@ -98,32 +98,18 @@ bool CaptionFadeEffect(kxTextEffect& c, float dt)
     }
 }
 
-bool CaptionPopEffect(kxTextEffect& c, float dt)
+namespace {
+
+// The frame of the letter effects: phase 0 walks the letters with appear,
+// phase 1 holds, phase 2 walks them with leave. A step returns false where
+// its letter has to wait, which stops the walk for this call.
+template <class Appear, class Leave>
+bool RunLetters(kxTextEffect& c, float dt, Appear appear, Leave leave)
 {
-    const float r = c.speed * kRatePerMs;
     if (c.phase == 0) {
-        for (std::size_t i = 0; i < c.letters.size(); ++i) {
-            kxTextEffectLetter& l = c.letters[i];
-            if (l.state == Waiting) {
-                l.state = Growing;
-                l.scaleX = l.scaleY = 0.0f;
-            } else if (l.state == Growing) {
-                if (i > 0 && !(c.letters[i - 1].scaleX > kPopNextStarts))
-                    break;
-                l.scaleX += r * dt;
-                if (l.scaleX > kPopPeak) {
-                    l.scaleX = kPopPeak;
-                    l.state = Settling;
-                }
-            } else if (l.state == Settling) {
-                l.scaleX -= kPopSettleRate * r * dt;
-                if (l.scaleX < 1.0f) {
-                    l.scaleX = 1.0f;
-                    l.state = Done;
-                }
-            }
-            l.scaleY = l.scaleX;
-        }
+        for (std::size_t i = 0; i < c.letters.size(); ++i)
+            if (!appear(i))
+                break;
         if (AllLetters(c, Done)) {
             c.phase = 1;
             c.timer = c.duration;
@@ -133,31 +119,9 @@ bool CaptionPopEffect(kxTextEffect& c, float dt)
     if (c.phase == 1)
         return Hold(c, dt);
     if (c.phase == 2) {
-        for (std::size_t i = 0; i < c.letters.size(); ++i) {
-            kxTextEffectLetter& l = c.letters[i];
-            if (l.state == Vanishing) {
-                l.scaleX -= r * dt;
-                if (l.scaleX < 0.0f) {
-                    l.scaleX = 0.0f;
-                    l.state = Gone;
-                }
-            } else if (l.state <= Done) {
-                if (l.scaleX == 0.0f) {
-                    l.state = Gone;
-                } else {
-                    const bool mayStart = i == 0 || (c.letters[i - 1].state > Done &&
-                                                     c.letters[i - 1].scaleX < kPopNextLeaves);
-                    if (!mayStart)
-                        break;
-                    l.scaleX += kPopSettleRate * r * dt;
-                    if (l.scaleX > kPopPeak) {
-                        l.scaleX = kPopPeak;
-                        l.state = Vanishing;
-                    }
-                }
-            }
-            l.scaleY = l.scaleX;
-        }
+        for (std::size_t i = 0; i < c.letters.size(); ++i)
+            if (!leave(i))
+                break;
         if (AllLetters(c, Gone)) {
             c.phase = 3;
             return false;
@@ -167,107 +131,149 @@ bool CaptionPopEffect(kxTextEffect& c, float dt)
     return c.phase != 3;
 }
 
+} // namespace
+
+bool CaptionPopEffect(kxTextEffect& c, float dt)
+{
+    const float r = c.speed * kRatePerMs;
+    auto appear = [&](std::size_t i) {
+        kxTextEffectLetter& l = c.letters[i];
+        if (l.state == Waiting) {
+            l.state = Growing;
+            l.scaleX = 0.0f;
+        } else if (l.state == Growing) {
+            if (i > 0 && !(c.letters[i - 1].scaleX > kPopNextStarts))
+                return false;
+            l.scaleX += r * dt;
+            if (l.scaleX > kPopPeak) {
+                l.scaleX = kPopPeak;
+                l.state = Settling;
+            }
+        } else if (l.state == Settling) {
+            l.scaleX -= kPopSettleRate * r * dt;
+            if (l.scaleX < 1.0f) {
+                l.scaleX = 1.0f;
+                l.state = Done;
+            }
+        }
+        l.scaleY = l.scaleX;
+        return true;
+    };
+    auto leave = [&](std::size_t i) {
+        kxTextEffectLetter& l = c.letters[i];
+        if (l.state == Vanishing) {
+            l.scaleX -= r * dt;
+            if (l.scaleX < 0.0f) {
+                l.scaleX = 0.0f;
+                l.state = Gone;
+            }
+        } else if (l.state <= Done) {
+            if (l.scaleX == 0.0f) {
+                l.state = Gone;
+            } else {
+                const bool mayStart =
+                    i == 0 || (c.letters[i - 1].state > Done && c.letters[i - 1].scaleX < kPopNextLeaves);
+                if (!mayStart)
+                    return false;
+                l.scaleX += kPopSettleRate * r * dt;
+                if (l.scaleX > kPopPeak) {
+                    l.scaleX = kPopPeak;
+                    l.state = Vanishing;
+                }
+            }
+        }
+        l.scaleY = l.scaleX;
+        return true;
+    };
+    return RunLetters(c, dt, appear, leave);
+}
+
 bool CaptionBounceEffect(kxTextEffect& c, float dt)
 {
     const float r = c.speed * kRatePerMs;
     // Half the requested size, so a caption whose font is missing still
     // bounces, and ends.
     const float h = float(c.fontSize) * 0.5f;
-    if (c.phase == 0) {
-        for (std::size_t i = 0; i < c.letters.size(); ++i) {
-            kxTextEffectLetter& l = c.letters[i];
-            if (l.state == Waiting) {
-                l.state = Growing;
-                l.scaleY = 0.0f;
-                l.scaleX = 0.5f;
-                l.lift = 0.0f;
-            } else if (l.state == Growing) {
-                if (i > 0 && !(c.letters[i - 1].scaleY > kBounceNextStarts))
-                    break;
-                l.scaleY += r * dt;
-                l.scaleX += r * dt * 0.5f;
-                if (l.scaleY > 1.0f) {
-                    l.scaleX = l.scaleY = 1.0f;
-                    l.state = Settling;
-                    l.lift = 0.0f;
-                    l.direction = 1.0f;
-                    l.travel = h;
-                }
-            } else if (l.state == Settling) {
-                if (!(l.travel > kBounceRest * h)) {
-                    l.state = Done;
-                } else if (l.direction > 0.0f) {
-                    l.lift += kBounceRate * r * dt;
-                    if (l.lift > l.travel) {
-                        l.lift = l.travel;
-                        l.direction = -1.0f;
-                        l.travel *= kBounceDamping;
-                    }
-                } else {
-                    l.lift -= kBounceRate * r * dt;
-                    if (l.lift < 0.0f) {
-                        l.lift = 0.0f;
-                        l.direction = 1.0f;
-                    }
-                }
-            }
-            if (l.state == Done) {
+    auto appear = [&](std::size_t i) {
+        kxTextEffectLetter& l = c.letters[i];
+        if (l.state == Waiting) {
+            l.state = Growing;
+            l.scaleY = 0.0f;
+            l.scaleX = 0.5f;
+            l.lift = 0.0f;
+        } else if (l.state == Growing) {
+            if (i > 0 && !(c.letters[i - 1].scaleY > kBounceNextStarts))
+                return false;
+            l.scaleY += r * dt;
+            l.scaleX += r * dt * 0.5f;
+            if (l.scaleY > 1.0f) {
+                l.scaleX = l.scaleY = 1.0f;
+                l.state = Settling;
                 l.lift = 0.0f;
                 l.direction = 1.0f;
-                l.travel = 0.0f;
+                l.travel = h;
+            }
+        } else if (l.state == Settling) {
+            if (!(l.travel > kBounceRest * h)) {
+                l.state = Done;
+            } else if (l.direction > 0.0f) {
+                l.lift += kBounceRate * r * dt;
+                if (l.lift > l.travel) {
+                    l.lift = l.travel;
+                    l.direction = -1.0f;
+                    l.travel *= kBounceDamping;
+                }
+            } else {
+                l.lift -= kBounceRate * r * dt;
+                if (l.lift < 0.0f) {
+                    l.lift = 0.0f;
+                    l.direction = 1.0f;
+                }
             }
         }
-        if (AllLetters(c, Done)) {
-            c.phase = 1;
-            c.timer = c.duration;
+        if (l.state == Done) {
+            l.lift = 0.0f;
+            l.direction = 1.0f;
+            l.travel = 0.0f;
         }
         return true;
-    }
-    if (c.phase == 1)
-        return Hold(c, dt);
-    if (c.phase == 2) {
-        for (std::size_t i = 0; i < c.letters.size(); ++i) {
-            kxTextEffectLetter& l = c.letters[i];
-            if (l.state == Vanishing) {
-                l.scaleY -= r * dt;
-                l.scaleX -= r * dt * 0.5f;
-                if (l.scaleY < 0.0f) {
-                    l.scaleY = 0.0f;
-                    l.scaleX = 0.5f;
-                    l.state = Gone;
-                }
-            } else if (l.state <= Done) {
-                if (l.scaleY == 0.0f) {
-                    l.state = Gone;
-                } else if (l.scaleY < 1.0f) {
-                    l.state = Vanishing;
-                } else {
-                    const kxTextEffectLetter* before = i > 0 ? &c.letters[i - 1] : nullptr;
-                    const bool mayJump =
-                        !before || before->travel > kBounceNextJumps * h || before->scaleY < 1.0f;
-                    if (!mayJump)
-                        break;
-                    l.travel += kBounceRate * r * dt;
-                    l.lift += l.direction * kBounceRate * r * dt;
-                    if (l.lift > 0.0f) {
-                        if (l.lift > h) {
-                            l.lift = h;
-                            l.direction = -1.0f;
-                        }
-                    } else {
-                        l.lift = 0.0f;
-                        l.state = Vanishing;
+    };
+    auto leave = [&](std::size_t i) {
+        kxTextEffectLetter& l = c.letters[i];
+        if (l.state == Vanishing) {
+            l.scaleY -= r * dt;
+            l.scaleX -= r * dt * 0.5f;
+            if (l.scaleY < 0.0f) {
+                l.scaleY = 0.0f;
+                l.scaleX = 0.5f;
+                l.state = Gone;
+            }
+        } else if (l.state <= Done) {
+            if (l.scaleY == 0.0f) {
+                l.state = Gone;
+            } else if (l.scaleY < 1.0f) {
+                l.state = Vanishing;
+            } else {
+                const kxTextEffectLetter* before = i > 0 ? &c.letters[i - 1] : nullptr;
+                const bool mayJump = !before || before->travel > kBounceNextJumps * h || before->scaleY < 1.0f;
+                if (!mayJump)
+                    return false;
+                l.travel += kBounceRate * r * dt;
+                l.lift += l.direction * kBounceRate * r * dt;
+                if (l.lift > 0.0f) {
+                    if (l.lift > h) {
+                        l.lift = h;
+                        l.direction = -1.0f;
                     }
+                } else {
+                    l.lift = 0.0f;
+                    l.state = Vanishing;
                 }
             }
         }
-        if (AllLetters(c, Gone)) {
-            c.phase = 3;
-            return false;
-        }
         return true;
-    }
-    return c.phase != 3;
+    };
+    return RunLetters(c, dt, appear, leave);
 }
 
 namespace {

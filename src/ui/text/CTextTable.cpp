@@ -4,7 +4,6 @@
 
 #include "foundation/TextEncoding.h"
 #include "foundation/XmlGuard.h"
-#include "platform/runtime/FileSystem.h"
 #include "ui/text/kxCharset.h"
 
 namespace {
@@ -23,19 +22,22 @@ HRESULT CTextTable::Load(const char* path, kxCharset* charset)
 {
     if (!path || !charset)
         return E_FAIL;
-    std::string text;
-    if (!qvx::ReadWholeFile(path, text, kMaxLanguageFileBytes))
+    TiXmlDocument document;
+    if (!qvx::LoadXmlFile(document, path, kMaxLanguageFileBytes))
         return E_FAIL;
-    return LoadText(text, DetectTextEncoding(path), charset);
+    return ReadDocument(document, DetectTextEncoding(path), *charset);
 }
 
 HRESULT CTextTable::LoadText(const std::string& text, int encoding, kxCharset* charset)
 {
-    if (!charset)
-        return E_FAIL;
     TiXmlDocument document;
-    if (!qvx::ParseXml(document, text))
+    if (!charset || !qvx::ParseXml(document, text))
         return E_FAIL;
+    return ReadDocument(document, encoding, *charset);
+}
+
+HRESULT CTextTable::ReadDocument(const TiXmlDocument& document, int encoding, kxCharset& charset)
+{
     const TiXmlElement* root = document.FirstChildElement("root");
     if (!root)
         root = document.FirstChildElement("texts");
@@ -43,7 +45,7 @@ HRESULT CTextTable::LoadText(const std::string& text, int encoding, kxCharset* c
         return E_FAIL;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
         if ((TagIs(child, "Language") || TagIs(child, "group")) && child->Attribute("name"))
-            ReadGroup(child, encoding, *charset, 0);
+            ReadGroup(child, encoding, charset, 0);
     return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/WideText.h"
 
 class kxCharset;
+class TiXmlDocument;
 class TiXmlElement;
 
 class CTextTable {
@@ -39,6 +40,7 @@ public:
     const TextEntry* Find(const char* key) const;
 
 private:
+    HRESULT ReadDocument(const TiXmlDocument& document, int encoding, kxCharset& charset);
     void ReadGroup(const TiXmlElement* element, int encoding, kxCharset& charset, int depth);
 
     std::map<std::string, TextEntry> m_entries;

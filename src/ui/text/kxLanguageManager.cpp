@@ -5,7 +5,6 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TextEncoding.h"
 #include "foundation/XmlGuard.h"
-#include "platform/runtime/FileSystem.h"
 #include "ui/text/kxCharset.h"
 
 namespace {
@@ -63,17 +62,20 @@ bool kxLanguageManager::Load(const char* fileName)
     if (!m_folder.FindOne(&found, fileName, true) || !found)
         return false;
     const std::string path = found;
-    std::string text;
-    if (!qvx::ReadWholeFile(path, text, kMaxLanguageFileBytes))
+    TiXmlDocument document;
+    if (!qvx::LoadXmlFile(document, path, kMaxLanguageFileBytes))
         return false;
-    return LoadText(text, fileName, DetectTextEncoding(path));
+    return ReadDocument(document, fileName, DetectTextEncoding(path));
 }
 
 bool kxLanguageManager::LoadText(const std::string& text, const char* fileName, int encoding)
 {
     TiXmlDocument document;
-    if (!qvx::ParseXml(document, text))
-        return false;
+    return qvx::ParseXml(document, text) && ReadDocument(document, fileName, encoding);
+}
+
+bool kxLanguageManager::ReadDocument(const TiXmlDocument& document, const char* fileName, int encoding)
+{
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return false;

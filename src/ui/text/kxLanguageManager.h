@@ -17,6 +17,7 @@
 #include "ui/text/kxLanguage.h"
 
 class kxCharset;
+class TiXmlDocument;
 class TiXmlElement;
 
 class kxLanguageManager {
@@ -49,6 +50,7 @@ public:
     kxLanguage* GetNeutralLanguage() const { return m_neutral; }
 
 private:
+    bool ReadDocument(const TiXmlDocument& document, const char* fileName, int encoding);
     kxLanguage& FindOrCreate(const std::string& name);
     void ReadLanguage(const TiXmlElement* element, int encoding);
     void ReadPhrases(const TiXmlElement* element, kxLanguage& language, int encoding, int depth);

@@ -35,6 +35,15 @@ protected:
         }
         return -1;
     }
+    // One frame of the captions over a cleared screen.
+    d3d8test::Image RenderAndRead()
+    {
+        Clear();
+        device->BeginScene();
+        captions.Render();
+        device->EndScene();
+        return qvxdevice::ReadImage(device);
+    }
     kxTextEffectManager captions;
 };
 
@@ -202,12 +211,8 @@ TEST_F(Captions, TextIsCentredOnItsPointAndDrawnThere)
     EXPECT_EQ(c->y, 300.0f - float(height / 2));
     captions.Update(0);
     captions.Update(1000);
-    Clear();
-    device->BeginScene();
-    captions.Render();
-    device->EndScene();
     Box box;
-    ASSERT_TRUE(LitBox(qvxdevice::ReadImage(device), 0, 128, box));
+    ASSERT_TRUE(LitBox(RenderAndRead(), 0, 128, box));
     EXPECT_NEAR((box.x0 + box.x1) / 2.0, 160.0, 3.0);
     EXPECT_GT(box.y0, int(c->y) - 1);
     EXPECT_LT(box.y1, int(c->y) + height + 1);
@@ -237,12 +242,8 @@ TEST_F(Captions, ADeviceResetRebindsAndCentresAnew)
     EXPECT_EQ(c->x, 160.0f - float(w / 2));
 
     captions.Update(1000);
-    Clear();
-    device->BeginScene();
-    captions.Render();
-    device->EndScene();
     Box box;
-    EXPECT_TRUE(LitBox(qvxdevice::ReadImage(device), 0, 128, box));
+    EXPECT_TRUE(LitBox(RenderAndRead(), 0, 128, box));
 }
 
 } // namespace
