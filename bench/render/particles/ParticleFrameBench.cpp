@@ -1,13 +1,17 @@
 // Update and draw time of a particle frame at 800 x 600 on the software
 // renderer, for 10 000 and 50 000 live particles spread over the swarm kinds,
-// and the share of the frame spent in the update.
+// the share of the frame spent in the update, and the fill the particles
+// cost: fragments a frame, the share of the screen they cover, the layers
+// over a covered pixel, and the fragments drawn per millisecond of render.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -78,6 +82,13 @@ struct Scene {
     }
 };
 
+// Fragments a frame of each particle count drew, for the fill floor after it.
+std::map<int, double>& MeasuredFragments()
+{
+    static std::map<int, double> fragments;
+    return fragments;
+}
+
 void ParticleFrame(benchmark::State& state)
 {
     Scene scene(int(state.range(0)));
@@ -106,6 +117,34 @@ void ParticleFrame(benchmark::State& state)
         renderSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     const double frames = double(state.iterations());
+
+    // One more frame with every fragment counted in the stencil buffer
+    // (nothing else in the frame touches it), read back on a grid.
+    IDirect3DDevice8* d = scene.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCRSAT);
+    d->BeginScene();
+    scene.manager.Update(16);
+    scene.manager.Render();
+    d->EndScene();
+    d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    constexpr unsigned kStep = 4;
+    double layers = 0, covered = 0, samples = 0;
+    for (unsigned y = kStep / 2; y < 600; y += kStep)
+        for (unsigned x = kStep / 2; x < 800; x += kStep) {
+            const unsigned n = d3d8test::ReadStencil(d, x, y);
+            layers += n;
+            covered += n > 0;
+            ++samples;
+        }
+    const double fragments = layers / samples * 800.0 * 600.0;
+    MeasuredFragments()[int(state.range(0))] = fragments;
+    state.counters["fragments"] = fragments;
+    state.counters["covered_share"] = covered / samples;
+    state.counters["overdraw"] = covered > 0 ? layers / covered : 0.0;
+    state.counters["fragments_per_ms"] = fragments / (renderSeconds / frames * 1e3);
     int live = 0;
     for (const kxParticleInstanceDX* i : scene.manager.Instances())
         live += i->LiveCount();
@@ -115,6 +154,72 @@ void ParticleFrame(benchmark::State& state)
     state.counters["update_share"] = updateSeconds / (updateSeconds + renderSeconds);
 }
 
-BENCHMARK(ParticleFrame)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The floor for a particle frame's fill: as many fragments as it drew, in
+// screen-wide layers of two triangles each, with the particles' states
+// (blended, depth-tested without writes, an untextured stage). Its time is
+// what the renderer needs for the fill alone, whatever draws it.
+void ParticleFillFloor(benchmark::State& state)
+{
+    const auto found = MeasuredFragments().find(int(state.range(0)));
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    if (found == MeasuredFragments().end() ||
+        qvxdevice::CreateDevice(qvxdevice::WindowedParams(800, 600), d3d, device) != D3D_OK) {
+        state.SkipWithError("no particle frame measured before, or no device");
+        SafeRelease(d3d);
+        return;
+    }
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
+    std::vector<Vertex> vertices;
+    double left = found->second;
+    while (left > 0) {
+        // A layer of the whole screen, the last one only as high as the fragments left.
+        const float height = float(std::min(600.0, left / 800.0));
+        left -= 800.0 * double(height);
+        const Vertex quad[6] = {{0, 0, 0.5f, 1, 0x40FFFFFF},      {800, 0, 0.5f, 1, 0x40FFFFFF},
+                                {0, height, 0.5f, 1, 0x40FFFFFF}, {800, 0, 0.5f, 1, 0x40FFFFFF},
+                                {800, height, 0.5f, 1, 0x40FFFFFF}, {0, height, 0.5f, 1, 0x40FFFFFF}};
+        vertices.insert(vertices.end(), quad, quad + 6);
+    }
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    const UINT triangles = UINT(vertices.size() / 3);
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, vertices.data(), sizeof(Vertex));
+        device->EndScene();
+        benchmark::DoNotOptimize(d3d8test::ReadDepth(device, 400, 300));
+    }
+    state.counters["fragments"] = found->second;
+    SafeRelease(device);
+    SafeRelease(d3d);
+}
+
+void Register()
+{
+    for (int particles : {10000, 50000}) {
+        benchmark::RegisterBenchmark("ParticleFrame", ParticleFrame)
+            ->Arg(particles)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("ParticleFillFloor", ParticleFillFloor)
+            ->Arg(particles)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+const bool kRegistered = (Register(), true);
 
 } // namespace
