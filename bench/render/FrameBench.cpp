@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameScene.h"
 #include "FrameTimes.h"
 #include "PlainGLFrame.h"
 #include "platform/d3d8/D3D8Testing.h"
@@ -25,34 +26,12 @@
 
 namespace {
 
-struct BoxVertex {
-    float x, y, z, nx, ny, nz, u, v;
-};
+using framebench::BoxVertex;
 struct ScreenVertex {
     float x, y, z, rhw;
     D3DCOLOR colour;
     float u, v;
 };
-
-void BuildBox(std::vector<BoxVertex>& vertices, std::vector<WORD>& indices)
-{
-    const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    for (int f = 0; f < 6; ++f) {
-        // Two axes across the face, perpendicular to its normal.
-        const float* nn = n[f];
-        const float a[3] = {nn[1] != 0 ? 1.0f : nn[2], 0.0f, nn[1] != 0 ? 0.0f : -nn[0]};
-        const float b[3] = {nn[1] * a[2] - nn[2] * a[1], nn[2] * a[0] - nn[0] * a[2], nn[0] * a[1] - nn[1] * a[0]};
-        const WORD base = WORD(vertices.size());
-        for (int c = 0; c < 4; ++c) {
-            const float s = (c & 1) ? 0.5f : -0.5f, t = (c & 2) ? 0.5f : -0.5f;
-            vertices.push_back({nn[0] * 0.5f + a[0] * s + b[0] * t, nn[1] * 0.5f + a[1] * s + b[1] * t,
-                                nn[2] * 0.5f + a[2] * s + b[2] * t, nn[0], nn[1], nn[2], s + 0.5f, t + 0.5f});
-        }
-        const WORD quad[6] = {0, 1, 2, 2, 1, 3};
-        for (WORD q : quad)
-            indices.push_back(WORD(base + q));
-    }
-}
 
 LRESULT WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
@@ -98,8 +77,8 @@ void Frame(benchmark::State& state)
     IDirect3DDevice8* device = direct3D.device;
 
     std::vector<BoxVertex> boxVertices;
-    std::vector<WORD> boxIndices;
-    BuildBox(boxVertices, boxIndices);
+    std::vector<std::uint16_t> boxIndices;
+    framebench::BuildBox(boxVertices, boxIndices);
     IDirect3DVertexBuffer8* vb = nullptr;
     IDirect3DIndexBuffer8* ib = nullptr;
     device->CreateVertexBuffer(UINT(boxVertices.size() * sizeof(BoxVertex)), D3DUSAGE_WRITEONLY, 0x112,
@@ -120,11 +99,11 @@ void Frame(benchmark::State& state)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
-                ((x / 8 + y / 8) & 1) ? 0xFFC08040 : 0xFF4080C0;
+                framebench::CheckerTexel(x, y);
     texture->UnlockRect(0);
 
     kxVertexBatchDX batch;
-    batch.CreateBuffer(device, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, sizeof(ScreenVertex), 2000 * 6 + 100);
+    batch.CreateBuffer(device, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, sizeof(ScreenVertex), framebench::kQuads * 6 + 100);
 
     D3DXMATRIX projection, view;
     D3DXMatrixPerspectiveFovLH(&projection, 0.58177644f, float(width) / float(height), 1.0f, 1000.0f);
@@ -170,16 +149,14 @@ void Frame(benchmark::State& state)
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         batch.Begin(false);
-        for (int q = 0; q < 2000; ++q) {
+        for (int q = 0; q < framebench::kQuads; ++q) {
             auto* v = static_cast<ScreenVertex*>(batch.Reserve(6, D3DPT_TRIANGLELIST, texture, nullptr, nullptr));
             if (!v)
                 break;
-            const float x = float((q * 37) % (width - 24)), y = float((q * 53) % (height - 24));
-            const D3DCOLOR c = 0x80FFFFFF;
-            const ScreenVertex quad[6] = {{x, y, 0, 1, c, 0, 0},           {x + 24, y, 0, 1, c, 1, 0},
-                                          {x, y + 24, 0, 1, c, 0, 1},      {x + 24, y, 0, 1, c, 1, 0},
-                                          {x + 24, y + 24, 0, 1, c, 1, 1}, {x, y + 24, 0, 1, c, 0, 1}};
-            std::memcpy(v, quad, sizeof quad);
+            framebench::QuadCorner corners[6];
+            framebench::QuadCorners(q, int(width), int(height), corners);
+            for (const framebench::QuadCorner& c : corners)
+                *v++ = {c.x, c.y, 0, 1, 0x80FFFFFF, c.u, c.v};
         }
         batch.Flush(false);
         device->SetRenderState(D3DRS_ZENABLE, TRUE);

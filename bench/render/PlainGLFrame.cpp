@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FrameScene.h"
 #include "FrameTimes.h"
 #include "platform/d3dx/D3DXMath.h"
 
@@ -22,9 +23,6 @@ namespace framebench {
 
 namespace {
 
-struct BoxVertex {
-    float x, y, z, nx, ny, nz, u, v;
-};
 struct QuadVertex {
     float x, y, u, v;
     unsigned colour; // B, G, R, A bytes, as Direct3D's colours sit in memory
@@ -45,24 +43,6 @@ struct BufferApi {
         return GenBuffers && DeleteBuffers && BindBuffer && BufferData;
     }
 };
-
-void BuildBox(std::vector<BoxVertex>& vertices, std::vector<GLushort>& indices)
-{
-    const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    for (const auto& nn : n) {
-        // Two axes across the face, perpendicular to its normal.
-        const float a[3] = {nn[1] != 0 ? 1.0f : nn[2], 0.0f, nn[1] != 0 ? 0.0f : -nn[0]};
-        const float b[3] = {nn[1] * a[2] - nn[2] * a[1], nn[2] * a[0] - nn[0] * a[2], nn[0] * a[1] - nn[1] * a[0]};
-        const auto base = GLushort(vertices.size());
-        for (int c = 0; c < 4; ++c) {
-            const float s = (c & 1) ? 0.5f : -0.5f, t = (c & 2) ? 0.5f : -0.5f;
-            vertices.push_back({nn[0] * 0.5f + a[0] * s + b[0] * t, nn[1] * 0.5f + a[1] * s + b[1] * t,
-                                nn[2] * 0.5f + a[2] * s + b[2] * t, nn[0], nn[1], nn[2], s + 0.5f, t + 0.5f});
-        }
-        for (GLushort q : {0, 1, 2, 2, 1, 3})
-            indices.push_back(GLushort(base + q));
-    }
-}
 
 // A hidden window with a context, for the length of one benchmark.
 class PlainWindow {
@@ -114,7 +94,7 @@ void PlainGLFrame(benchmark::State& state)
     }
 
     std::vector<BoxVertex> boxVertices;
-    std::vector<GLushort> boxIndices;
+    std::vector<std::uint16_t> boxIndices;
     BuildBox(boxVertices, boxIndices);
     GLuint buffers[3] = {};
     gl.GenBuffers(3, buffers);
@@ -129,7 +109,7 @@ void PlainGLFrame(benchmark::State& state)
     std::vector<unsigned> texels(64 * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            texels[std::size_t(y * 64 + x)] = ((x / 8 + y / 8) & 1) ? 0xFFC08040u : 0xFF4080C0u;
+            texels[std::size_t(y * 64 + x)] = CheckerTexel(x, y);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -142,7 +122,7 @@ void PlainGLFrame(benchmark::State& state)
     D3DXMatrixPerspectiveFovLH(&projection, 0.58177644f, float(width) / float(height), 1.0f, 1000.0f);
     D3DXVECTOR3 eye(0, 40, -50), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    std::vector<QuadVertex> quads(2000 * 6);
+    std::vector<QuadVertex> quads(kQuads * 6);
 
     unsigned frames = 0;
     auto drawFrame = [&] {
@@ -213,12 +193,11 @@ void PlainGLFrame(benchmark::State& state)
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         std::size_t k = 0;
-        for (int q = 0; q < 2000; ++q) {
-            const float x = float((q * 37) % (width - 24)), y = float((q * 53) % (height - 24));
-            const float px[6] = {x, x + 24, x, x + 24, x + 24, x}, py[6] = {y, y, y + 24, y, y + 24, y + 24};
-            const float pu[6] = {0, 1, 0, 1, 1, 0}, pv[6] = {0, 0, 1, 0, 1, 1};
-            for (int c = 0; c < 6; ++c)
-                quads[k++] = {px[c], py[c], pu[c], pv[c], 0x80FFFFFFu};
+        for (int q = 0; q < kQuads; ++q) {
+            QuadCorner corners[6];
+            QuadCorners(q, width, height, corners);
+            for (const QuadCorner& c : corners)
+                quads[k++] = {c.x, c.y, c.u, c.v, 0x80FFFFFFu};
         }
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         gl.BindBuffer(GL_ARRAY_BUFFER, quadVb);
