@@ -4,6 +4,7 @@
 // world's readers wrote.
 #include "foundation/CXmlCache.h"
 #include "foundation/DiagnosticLog.h"
+#include "render/models/CSkinMeshManager.h"
 #include "support/TestPaths.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/objects/CCommandQueue.h"
@@ -40,6 +41,8 @@ protected:
         g_physicsWorldHooks = PhysicsWorldHooks();
         g_materialManager.Clear();
         g_xmlCache.Clear();
+        // Models a test read from its own folder are not another test's.
+        g_skinMeshManager.Clear();
         g_selectedActors.clear();
         std::filesystem::current_path(previousFolder);
         SetDiagnosticLogSink(previousSink);

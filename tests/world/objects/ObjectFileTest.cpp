@@ -350,4 +350,25 @@ TEST_F(ObjectFileTest, GroupMeshBindsEveryObjectSoFar)
     EXPECT_NE(CGrObject::FromUserData(selection[1]->userData)->mesh, nullptr);
 }
 
+TEST_F(ObjectFileTest, ModelsAndFramesBindBeforeOrAfterTheShapes)
+{
+    Write("model.x", "xof 0303txt 0032\nFrame F { Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; } }\n");
+    Write("framed.xml", R"(<Group>
+      <Object type="brick" name="After"><Shapes><box/></Shapes><SkinMesh name="model.x" frameNode="F"/></Object>
+      <Object type="brick" name="Before"><mesh name="model.x"/><Shapes><box/></Shapes></Object>
+      <Object type="brick" name="Missing"><Shapes><box/></Shapes><SkinMesh name="nothing.x"/></Object>
+      <Object type="brick" name="Climbing"><Shapes><box/></Shapes><SkinMesh name="../model.x"/></Object>
+    </Group>)");
+    const std::vector<NxActor*> list = Load("framed.xml");
+    ASSERT_EQ(list.size(), 4u);
+    CGrObject* after = CGrObject::FromUserData(list[0]->userData);
+    EXPECT_NE(after->mesh, nullptr);
+    EXPECT_NE(after->frame, nullptr);
+    EXPECT_TRUE(after->HasFlag(GOF_HAS_FRAME));
+    EXPECT_NE(CGrObject::FromUserData(list[1]->userData)->mesh, nullptr);
+    EXPECT_EQ(CGrObject::FromUserData(list[2]->userData)->mesh, nullptr);
+    EXPECT_EQ(CGrObject::FromUserData(list[3]->userData)->mesh, nullptr);
+    EXPECT_EQ(logLines().size(), 2u); // the missing model and the climbing name
+}
+
 } // namespace
