@@ -227,10 +227,19 @@ kxTrack* kxTrackManager::LoadTrack(const char* name)
     }
     const std::string path = std::string(m_folder.GetCurrent()) + parts.file + ".xml";
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadDocument(path, document)) {
+        // No file is the usual case (the caller may create the track); a
+        // file that is there and does not read is worth a line.
+        if (qvx::FileExists(path))
+            LogTrackProblem("track file does not read", path);
         return nullptr;
+    }
     TiXmlElement* root = TracksRoot(document);
-    TiXmlElement* element = root ? FindTrackElement(*root, parts.track) : nullptr;
+    if (!root) {
+        LogTrackProblem("track file has no tracks root", path);
+        return nullptr;
+    }
+    TiXmlElement* element = FindTrackElement(*root, parts.track);
     if (!element)
         return nullptr;
     kxRefPtr<kxTrack> loaded(new kxTrack());

@@ -213,8 +213,18 @@ TEST_F(TrackManager, AFileThatDoesNotReadIsNotSavedOver)
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->points.empty());
     track->AddPoint(V(1, 0, 0), V(0, 0, 0), V(0, 1, 0));
+    EXPECT_EQ(g_log.size(), 1u); // the load said the file does not read
     EXPECT_FALSE(manager.SaveTrack(track));
     EXPECT_EQ(qvxtest::ReadFile(folder / "broken.xml"), "<tracks><track name=\"a\"><point pos=\"0 0 0\"/>");
+    EXPECT_EQ(g_log.size(), 2u);
+}
+
+TEST_F(TrackManager, AFileOfAnotherRootLoadsNothing)
+{
+    qvxtest::WriteFile(folder / "odd.xml", "<paths><track name=\"a\"><point pos=\"0 0 0\"/></track></paths>");
+    EXPECT_EQ(manager.GetTrack("odd/a", false), nullptr);
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(manager.GetTrack("missing/a", false), nullptr);
     EXPECT_EQ(g_log.size(), 1u);
 }
 
