@@ -117,10 +117,11 @@ bool Device8::Init(Direct3D8* d3d, HWND window, DWORD behaviourFlags, const D3DP
     gl.LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
 
+    // The window takes its mode first: whether it can be the back buffer depends on its size.
+    ApplyWindowMode();
     if (!CreateBackBuffer())
         return false;
     SetDefaultStates();
-    ApplyWindowMode();
     return true;
 }
 
@@ -427,12 +428,12 @@ HRESULT Device8::Reset(D3DPRESENT_PARAMETERS* params)
         m_params.hDeviceWindow = previous.hDeviceWindow;
     *params = m_params;
     m_windowResized = false; // the new back buffer takes the window as it is now
+    ApplyWindowMode();
     if (!CreateBackBuffer()) {
         m_lost = true;
         return D3DERR_NOTAVAILABLE;
     }
     SetDefaultStates();
-    ApplyWindowMode();
     m_lost = false;
     m_inScene = false;
     return D3D_OK;
