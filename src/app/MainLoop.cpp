@@ -17,8 +17,10 @@
 #include "platform/win32/WinMessageQueue.h"
 #include "platform/win32/WinWindow.h"
 #include "tracks/kxTrackManager.h"
+#include "world/objects/CBat.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CGrObject.h"
+#include "world/objects/SceneGlobals.h"
 #include "world/physics/PhysicsScene.h"
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDX.h"
@@ -171,11 +173,11 @@ HRESULT UpdateObjects(DWORD step)
 
 void ApplyBatInput(const MouseState& mouse)
 {
-    if (!seam::HasBat())
+    if (!g_bat)
         return;
-    seam::CBat_MoveByMouse(static_cast<float>(mouse.x) * kBatSensitivity);
+    g_bat->MoveByMouse(static_cast<float>(mouse.x) * kBatSensitivity);
     if (mouse.buttons[0])
-        seam::CBat_Fire();
+        g_bat->Fire();
 }
 
 void ResumeGame()

@@ -29,8 +29,5 @@ void RenderFrame(DWORD)
 void UpdateGameRules() {}
 void kxDebrisManager_Update(DWORD) {}
 void kxDebrisManager_ReleaseAll() {}
-bool HasBat() { return false; }
-void CBat_MoveByMouse(float) {}
-void CBat_Fire() {}
 
 } // namespace seam

@@ -1,7 +1,7 @@
 #pragma once
 // Calls from start-up, the main loop and the window procedure into parts of
-// the game that do not exist yet: the frame passes, the rules of play, the
-// debris and the bat. Each seam is named after the call it stands for and
+// the game that do not exist yet: the frame passes, the rules of play and
+// the debris. Each seam is named after the call it stands for and
 // does the least it can until it is pointed at the real code (the frame is a
 // cleared screen, so the window shows the steps).
 #include "platform/base/WinTypes.h"
@@ -17,8 +17,5 @@ void RenderFrame(DWORD ms);
 void UpdateGameRules();
 void kxDebrisManager_Update(DWORD ms);
 void kxDebrisManager_ReleaseAll();
-bool HasBat();
-void CBat_MoveByMouse(float amount);
-void CBat_Fire();
 
 } // namespace seam

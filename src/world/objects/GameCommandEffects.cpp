@@ -5,7 +5,6 @@
 bool ExecuteAddForce(CGameCommand&) { return true; }
 bool ExecuteUnposted2(CGameCommand&) { return true; }
 bool ExecuteUnposted3(CGameCommand&) { return true; }
-bool ExecuteSetLinearVelocity(CGameCommand&) { return true; }
 bool ExecuteSetAngularVelocity(CGameCommand&) { return true; }
 bool ExecuteUnposted7(CGameCommand&) { return true; }
 bool ExecuteUnposted9(CGameCommand&) { return true; }
@@ -15,7 +14,6 @@ bool ExecuteUnposted12(CGameCommand&) { return true; }
 bool ExecuteJitter(CGameCommand&) { return true; }
 bool ExecuteUnposted14(CGameCommand&) { return true; }
 bool ExecuteUnposted16(CGameCommand&) { return true; }
-bool ExecuteKeepSpeedZ(CGameCommand&) { return true; }
 bool ExecuteShatter(CGameCommand&) { return true; }
 bool ExecuteSetPosition(CGameCommand&) { return true; }
 bool ExecuteTeleport(CGameCommand&) { return true; }
@@ -28,7 +26,6 @@ bool ExecuteWind(CGameCommand&) { return true; }
 bool ExecuteMeteors(CGameCommand&) { return true; }
 bool ExecuteThunderbolts(CGameCommand&) { return true; }
 bool ExecuteBallMode(CGameCommand&) { return true; }
-bool ExecuteKeepSpeedX(CGameCommand&) { return true; }
 bool ExecuteKometa(CGameCommand&) { return true; }
 bool ExecuteFogIn(CGameCommand&) { return true; }
 bool ExecuteFogHold(CGameCommand&) { return true; }

@@ -31,6 +31,12 @@ struct ObjectHooks {
     // through the callback; the borrowed instance, or null.
     kxParticleInstanceDX* (*startAttachedParticles)(const char* name, void (*callback)(float* position, float* box, void* owner),
                                                     void* owner) = nullptr;
+    // kxParticleManagerDX::Start at a position; the borrowed instance, or null.
+    kxParticleInstanceDX* (*startParticles)(const char* name, const float position[3]) = nullptr;
+    // The second point of a two-point effect (a beam, a bolt).
+    void (*setParticleEndPoint)(kxParticleInstanceDX* instance, const float position[3]) = nullptr;
+    // CCamera::Shake, the short shake.
+    void (*shakeCamera)() = nullptr;
     // kxParticleManagerDX::DetachOwner: stops every effect the object owns.
     void (*detachParticles)(void* owner) = nullptr;
     // g_frameTime, the millisecond clock of the latest frame (0 without it).

@@ -1,0 +1,201 @@
+// The bat: the mouse, its clamp, its states, its weapons and their shots.
+#include "PlayFixture.h"
+
+#include "world/objects/BarHooks.h"
+#include "world/physics/PhysicsHooks.h"
+
+#include <map>
+
+namespace {
+
+// A bar that records its items.
+struct FakeBar {
+    std::map<BarItemId, std::string> texts;
+    std::map<BarItemId, std::string> icons;
+    BarItemId next = 0;
+};
+FakeBar* g_fakeBar = nullptr;
+
+void InstallFakeBar(FakeBar& bar)
+{
+    g_fakeBar = &bar;
+    g_barHooks.add = [](const char* icon, const char* text, std::uint32_t, const char*) {
+        BarItemId id = ++g_fakeBar->next;
+        g_fakeBar->icons[id] = icon;
+        g_fakeBar->texts[id] = text;
+        return id;
+    };
+    g_barHooks.remove = [](BarItemId id) {
+        g_fakeBar->texts.erase(id);
+        g_fakeBar->icons.erase(id);
+    };
+    g_barHooks.has = [](BarItemId id) { return g_fakeBar->texts.count(id) != 0; };
+    g_barHooks.setText = [](BarItemId id, const char* text) { g_fakeBar->texts[id] = text; };
+}
+
+std::vector<CGrObject*> g_killed;
+
+} // namespace
+
+class BatTest : public PlayTest {
+protected:
+    void TearDown() override
+    {
+        g_barHooks = BarHooks{};
+        PlayTest::TearDown();
+    }
+};
+
+TEST_F(BatTest, MouseMovesClampAtTheWalls)
+{
+    CBat* bat = BatInPlay();
+    ASSERT_NE(bat, nullptr);
+    const struct {
+        float scale, x, dx, result;
+    } rows[] = {{1.0f, 16.9f, 1, 16.9f}, {1.4f, 0, 30, 15.66f}, {1.0f, 0, -30, -16.9f}, {0.8f, 5, 2, 7}};
+    for (const auto& r : rows) {
+        bat->scale = r.scale;
+        bat->SetPosition(r.x, 0, -20.5f);
+        bat->MoveByMouse(r.dx);
+        EXPECT_NEAR(bat->GetPosition().x, r.result, 1e-4f) << "scale " << r.scale << " x " << r.x;
+    }
+    for (int i = 0; i < 5; ++i)
+        bat->MoveByMouse(30);
+    EXPECT_EQ(bat->leanAccumulator, 4800) << "the lean saturates";
+    bat->state = 2;
+    bat->SetPosition(0, 0, -20.5f);
+    bat->MoveByMouse(5);
+    EXPECT_EQ(bat->GetPosition().x, 0.0f) << "a bat at rest ignores the mouse";
+}
+
+TEST_F(BatTest, WidthStaysWithinItsScale)
+{
+    CBat* bat = BatInPlay();
+    for (int i = 0; i < 5; ++i)
+        bat->SetWidthDelta(0.2f), Steps(30);
+    EXPECT_FLOAT_EQ(bat->scale, CBat::kMaxScale);
+    for (int i = 0; i < 5; ++i)
+        bat->SetWidthDelta(-0.3f), Steps(30);
+    EXPECT_FLOAT_EQ(bat->scale, CBat::kMinScale);
+}
+
+TEST_F(BatTest, EveryWeaponSetsItsAmmoIntervalShotAndItem)
+{
+    FakeBar bar;
+    InstallFakeBar(bar);
+    CBat* bat = BatInPlay();
+    const struct {
+        std::int32_t bit, ammo;
+        std::uint32_t interval;
+        const char* file;
+        const char* icon;
+    } rows[] = {
+        {1, 12, 250, "Data/Objects/Bullets/bullets.xml", "icons/gun.png"},
+        {2, 6, 500, "Data/Objects/Bullets/kernel.xml", "icons/cannon.png"},
+        {4, 7, 500, "Data/Objects/Bullets/rocket.xml", "icons/bazuka.png"},
+        {8, 5, 500, "Data/Objects/Bullets/lazer.xml", "icons/lazer.png"},
+        {16, 5, 500, "Data/Objects/Bullets/samonavodka.xml", "icons/Samonavodka.png"},
+    };
+    for (const auto& r : rows) {
+        bat->SetWeapon(r.bit);
+        EXPECT_EQ(bat->ammo, r.ammo);
+        EXPECT_EQ(bat->shotInterval, r.interval);
+        EXPECT_EQ(bat->bulletFile, r.file);
+        ASSERT_EQ(bar.icons.size(), 1u) << "the old weapon's item went";
+        EXPECT_EQ(bar.icons[bat->weaponBarItem], r.icon);
+        EXPECT_EQ(bar.texts[bat->weaponBarItem], std::to_string(r.ammo));
+    }
+}
+
+TEST_F(BatTest, ShotsRespectTheIntervalAndTheLastShotPutsTheWeaponAway)
+{
+    FakeBar bar;
+    InstallFakeBar(bar);
+    CBat* bat = BatInPlay();
+    bat->SetWeapon(kWeaponGun);
+    Steps(70); // armed
+    EXPECT_EQ(bat->weaponAnimTime, bat->weaponKeyTimes[1]);
+    bat->Fire();
+    EXPECT_EQ(bat->ammo, 11);
+    EXPECT_EQ(bar.texts[bat->weaponBarItem], "11");
+    Steps(6); // 102 ms: within the gun's 250
+    bat->Fire();
+    EXPECT_EQ(bat->ammo, 11);
+    Steps(9);
+    bat->Fire();
+    EXPECT_EQ(bat->ammo, 10);
+    bat->ammo = 1;
+    Steps(20);
+    bat->Fire();
+    EXPECT_EQ(bat->ammo, 0);
+    EXPECT_EQ(bat->weaponBarItem, 0u);
+    EXPECT_TRUE(bar.texts.empty());
+    // Firing, then put away, then gone.
+    Steps(300);
+    EXPECT_EQ(bat->weaponAnimTime, 0u);
+    bat->Fire();
+    EXPECT_EQ(bat->ammo, 0) << "no shot without ammo";
+}
+
+TEST_F(BatTest, AClickDuringTheEntryRideEndsItAtRest)
+{
+    std::vector<NxActor*> list;
+    NxMat33 identity;
+    identity.id();
+    LoadObjectFile("Data/Objects/Bats/bat.xml", NxVec3{5, 0, -30}, identity, list);
+    ASSERT_NE(g_bat, nullptr);
+    g_bat->SetFrozen(true);
+    g_bat->Fire();
+    Step();
+    EXPECT_EQ(g_bat->state, 2);
+    const NxVec3 p = g_bat->GetPosition();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.z, -20.5f, 1e-4f);
+}
+
+TEST_F(BatTest, ADestroyedBatIsRemovedByItsUpdateEvenUndrawn)
+{
+    CBat* bat = BatInPlay();
+    bat->SetState(4);
+    EXPECT_EQ(bat->actor->getShapes()[0]->getGroup(), kDyingGroup);
+    for (int i = 0; i < 100 && g_bat; ++i) {
+        StepPhysics(0.017f);
+        ForEachObject([](CGrObject& o) { o.Update(kStepMs, 1.7f); }); // no Render at all
+        g_commandQueue.Process();
+    }
+    EXPECT_EQ(g_bat, nullptr);
+}
+
+TEST_F(BatTest, EveryWeaponsShotReachesABrick)
+{
+    for (std::int32_t bit : {kWeaponGun, kWeaponCannon, kWeaponBazooka, kWeaponLaser, kWeaponHomingRocket}) {
+        SCOPED_TRACE(bit);
+        Board();
+        CBat* bat = BatInPlay();
+        CBrick* brick = Brick(NxVec3{0, 1, 4}, NxVec3{2, 1, 1});
+        ASSERT_NE(brick, nullptr);
+        g_killed.clear();
+        const auto killNow = g_physicsObjectHooks.killNow;
+        const auto die = g_physicsObjectHooks.die;
+        // Records what the shot breaks, then lets the brick have its way.
+        static void (*realKill)(CGrObject*) = nullptr;
+        realKill = killNow;
+        g_physicsObjectHooks.killNow = [](CGrObject* o) {
+            g_killed.push_back(o);
+            realKill(o);
+        };
+        bat->SetWeapon(bit);
+        Steps(70);
+        bat->Fire();
+        bool reached = false;
+        for (int i = 0; i < 300 && !reached; ++i) {
+            Step();
+            reached = std::find(g_killed.begin(), g_killed.end(), brick) != g_killed.end();
+        }
+        EXPECT_TRUE(reached);
+        g_physicsObjectHooks.killNow = killNow;
+        g_physicsObjectHooks.die = die;
+        ClearScene();
+        g_commandQueue.Reset();
+    }
+}
