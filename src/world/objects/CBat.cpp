@@ -432,6 +432,14 @@ void CBat::DrawBat(DWORD ms, float dt, bool shadow)
         }
         return;
     }
+    if (!mesh->root.Find("Corpus")) {
+        // A model without the bat's frames is drawn whole, as any object.
+        if (!shadow)
+            CGrObject::Render(0, dt);
+        else
+            CGrObject::RenderShadow(ms, dt);
+        return;
+    }
     WorldFromPose();
     D3DXMATRIX w = world;
     if (!shadow) {
