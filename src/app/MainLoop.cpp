@@ -297,7 +297,13 @@ bool RunIntroLoop(int& exitCode)
             WaitMessage();
             continue;
         }
+        const DWORD started = timeGetTime();
         if (RunIntroFrame(GetFrameDelta()) != 0)
             return true;
+        // Intro frames come at the main loop's pace: unthrottled, a software
+        // renderer queues frames far faster than it draws them.
+        const DWORD spent = timeGetTime() - started;
+        if (spent < kStepUnit)
+            Sleep(kStepUnit - spent);
     }
 }

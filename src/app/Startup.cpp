@@ -305,6 +305,8 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
     g_trackManager.SetFolderBase(g_dataFolder);
     g_formManager.SetFolder(g_dataFolder);
     g_formManager.SetTextureManager(gfx::EngineTextures());
+    // A form file that is refused says why in the log.
+    g_formManager.SetLog([](const char* line) { g_log.Write(line); });
     g_formManager.SetTextureFilters(2, 2, 2);
     Log("pass set 1\n");
     gfx::SetEngineTextureFolder(g_dataFolder);

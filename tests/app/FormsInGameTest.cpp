@@ -1,0 +1,133 @@
+// The form engine inside the started game: the intro has played, the default
+// cursor follows the mouse, and a form of the demo menus answers window
+// messages sent through the game's window procedure. The frame it draws is
+// saved as a picture in the build folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GraphicsDevice.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "app/MouseInput.h"
+#include "app/Startup.h"
+#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/ImageCodecs.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "platform/win32/WinMessages.h"
+#include "support/TestPaths.h"
+#include "ui/fonts/kxFontManager.h"
+#include "ui/forms/kxFormDX.h"
+#include "ui/forms/kxFormDXManager.h"
+
+namespace {
+
+class FormsInGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path data = qvxtest::DataDir().parent_path().parent_path() / "data";
+        m_oldDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(data);
+        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        const std::filesystem::path user = home.Path() / "Quorvexallin";
+        std::filesystem::create_directories(user);
+        qvxtest::WriteFile(user / "qvxsettings.xml", "<Settings Fullscreen=\"0\" currentProfile=\"Ann\" />"
+                                                     "<Profile maxLN=\"0\" name=\"Ann\" />");
+        qvx::ClearMessageQueue();
+        int exitCode = -1;
+        ASSERT_EQ(StartUp(GetModuleHandleA(nullptr), SW_SHOW, exitCode), StartUpEnd::Ready);
+        m_started = true;
+    }
+    void TearDown() override
+    {
+        if (m_started)
+            ShutDown();
+        g_mouse.Release();
+        qvx::DestroyAllWindows();
+        std::filesystem::current_path(m_oldDirectory);
+    }
+    static void Send(UINT message, int x, int y)
+    {
+        MainWndProc(g_mainWindow, message, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
+    }
+    static void Frame()
+    {
+        gfx::Clear(false, 0xFF000000);
+        gfx::BeginScene();
+        g_formManager.Render();
+        g_fontManager.Flush();
+        g_formManager.RenderCursor();
+        gfx::EndScene();
+    }
+    qvxtest::TempDir home;
+
+private:
+    std::filesystem::path m_oldDirectory;
+    bool m_started = false;
+};
+
+TEST_F(FormsInGame, TheTestFormsShowWithTheCursorAndAnswerTheMouse)
+{
+    EXPECT_FALSE(g_formManager.IntroPlaying());
+    kxFormDXElement* cursor = g_formManager.GetCurrentCursor();
+    ASSERT_NE(cursor, nullptr) << "Cursors\\Default did not load";
+    kxFormDX* forms = g_formManager.GetForm("forms");
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(g_formManager.Show(forms, true));
+    g_formManager.Update(200); // past the fade-in
+    kxFormDXElement* play = forms->FindChild("panel/play");
+    kxFormDXElement* sound = forms->FindChild("panel/sound");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(forms->IsReady());
+
+    // A click on the check box checks it; the mouse then rests on the button.
+    const int sx = static_cast<int>(sound->rect.CentreX()), sy = static_cast<int>(sound->rect.CentreY());
+    Send(WM_MOUSEMOVE, sx, sy);
+    Send(WM_LBUTTONDOWN, sx, sy);
+    Send(WM_LBUTTONUP, sx, sy);
+    EXPECT_TRUE(sound->HasFlag(kxFormDXElementFlag::Pressed));
+    const int px = static_cast<int>(play->rect.CentreX()), py = static_cast<int>(play->rect.CentreY());
+    Send(WM_MOUSEMOVE, px, py);
+    EXPECT_TRUE(play->HasFlag(kxFormDXElementFlag::MouseOver));
+    // The cursor's hot spot is its top-left corner.
+    EXPECT_FLOAT_EQ(cursor->rect.left, static_cast<float>(px));
+    EXPECT_FLOAT_EQ(cursor->rect.top, static_cast<float>(py));
+    g_formManager.Update(17);
+    Frame();
+
+    d3d8test::Image image;
+    ASSERT_TRUE(d3d8test::ReadBackBuffer(gfx::GetDevice(), image));
+    // The cursor's bright body lies just below and right of its tip.
+    const std::uint8_t* body = image.Pixel(static_cast<unsigned>(px + 3), static_cast<unsigned>(py + 8));
+    EXPECT_GT(body[0], 200);
+    EXPECT_GT(body[1], 200);
+    // The hovered button shows its brighter frame left of the cursor.
+    const std::uint8_t* button = image.Pixel(static_cast<unsigned>(play->rect.left + 12), static_cast<unsigned>(py));
+    EXPECT_GT(button[2], 180);
+
+    if (const char* folder = std::getenv("QVX_SCREENSHOT_DIR")) {
+        d3d8::DecodedImage picture;
+        picture.width = image.width;
+        picture.height = image.height;
+        picture.bgra.resize(image.rgba.size());
+        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            picture.bgra[i] = image.rgba[i + 2];
+            picture.bgra[i + 1] = image.rgba[i + 1];
+            picture.bgra[i + 2] = image.rgba[i];
+            picture.bgra[i + 3] = 255;
+        }
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(d3d8::EncodePng(picture, png));
+        std::ofstream out(std::filesystem::path(folder) / "forms-in-game.png", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+}
+
+} // namespace
