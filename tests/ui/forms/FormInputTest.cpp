@@ -5,6 +5,13 @@
 #include "foundation/VirtualKeyText.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessages.h"
+#include "platform/win32/SdlWindow.h"
+#include "platform/win32/WinMessageQueue.h"
+#include "platform/win32/WinWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
 
 namespace {
 
@@ -138,6 +145,68 @@ TEST_F(FormInput, TheFocusedFieldTakesKeysUntilItIsFull)
     EXPECT_EQ(field->text.size(), 7u);
     ASSERT_EQ(EventsOf(field), (std::vector<int>{EventTextInput}));
     EXPECT_EQ(field->lastKey, 13);
+}
+
+// The whole way of a typed character in the game: SDL's key and text events
+// become a key-down that the window procedure hands to the forms, and the
+// field takes what the layout typed, not what a US keyboard would.
+kxFormDXManager* g_typingManager = nullptr;
+
+LRESULT ToTheForms(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_typingManager)
+        g_typingManager->HandleWindowMessage(window, message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(FormInput, TheFieldTypesWhatTheKeyboardLayoutTyped)
+{
+    WNDCLASSEXA cls;
+    cls.lpfnWndProc = &ToTheForms;
+    cls.lpszClassName = "FormTyping";
+    ASSERT_NE(RegisterClassExA(&cls), 0);
+    HWND window = CreateWindowExA(0, "FormTyping", "typing", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    qvx::ClearMessageQueue();
+    SetKeyTextSource([](UINT virtualKey, UINT) { return qvx::TypedCharacter(virtualKey); });
+    g_typingManager = &manager;
+
+    kxFormDXElement* field = E("field");
+    Message(WM_LBUTTONDOWN, 90, 165);
+    Message(WM_LBUTTONUP, 90, 165);
+    ASSERT_EQ(form->GetFocus(), field);
+    const Uint32 id = SDL_GetWindowID(qvx::GetSdlWindow(window));
+    auto type = [id](SDL_Keycode sym, SDL_Scancode scancode, const char* text) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        SDL_PushEvent(&e);
+        if (!text)
+            return;
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        t.text.windowID = id;
+        std::strcpy(t.text.text, text);
+        SDL_PushEvent(&t);
+    };
+    type(0x436, SDL_SCANCODE_SEMICOLON, "\xD0\xB6"); // a Cyrillic letter on an OEM key
+    type(0x444, SDL_SCANCODE_A, "\xD1\x84");         // the A key of that layout
+    type(0xF6, SDL_SCANCODE_APOSTROPHE, "\xC3\xB6"); // a key without a code of ours
+    type(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, nullptr);
+    type(SDLK_z, SDL_SCANCODE_Y, "z"); // the German Z key
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(field->text, u"\u0436\u0444z");
+    g_typingManager = nullptr;
+    qvx::DestroyAllWindows();
 }
 
 TEST_F(FormInput, EveryDrawnFormSeesEveryMessageTopFirst)
