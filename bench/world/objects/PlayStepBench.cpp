@@ -1,0 +1,84 @@
+// CPU time of one play step as the main loop runs it (physics, every object's
+// update, the command queue) on a level of 300 bricks before the far wall,
+// with 3, 30 or 100 balls in play. Balls at 15 units/s stay below the swept
+// test's threshold; at 30 each is swept on every sub-step, so the difference
+// is the cost of closing tunnelling.
+#include <benchmark/benchmark.h>
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/NxActor.h"
+#include "world/objects/CCommandQueue.h"
+#include "world/objects/CGrObject.h"
+#include "world/objects/ObjectFileReader.h"
+#include "world/objects/PhysicsConnection.h"
+#include "world/physics/ActorHelpers.h"
+#include "world/physics/PhysicsScene.h"
+
+namespace {
+
+std::vector<NxActor*> Make(const std::string& xml, const NxVec3& at)
+{
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    std::vector<NxActor*> list;
+    NxMat33 identity;
+    identity.id();
+    ReadGroup(document.RootElement(), at, identity, list);
+    return list;
+}
+
+void Level(int balls, float speed)
+{
+    CreatePhysicsSDK();
+    ConnectGameObjectsToPhysics();
+    InitPhysicsScene();
+    g_commandQueue.Reset();
+    Make(R"(<Object type="board"><Shapes>
+              <box dimensions="44 1 40" translation="0 -0.5 0"/>
+              <box dimensions="1 4 40" translation="-20.5 2 0"/>
+              <box dimensions="1 4 40" translation="20.5 2 0"/>
+              <box dimensions="44 4 1" translation="0 2 16"/></Shapes></Object>)",
+         NxVec3{0, 0, 0});
+    Make(R"(<Object type="bat"><Shapes><box dimensions="6 1 1.2"/></Shapes></Object>)", NxVec3{0, 0, -20.5f});
+    for (int i = 0; i < 300; ++i) {
+        const NxVec3 at(-14.25f + 1.5f * float(i % 20), 0.5f, -1.0f + 1.0f * float(i / 20));
+        for (NxActor* a : Make(R"(<Object type="brick"><Shapes><box dimensions="1.4 1 0.9"/></Shapes></Object>)", at))
+            if (CGrObject* o = CGrObject::FromUserData(a->userData))
+                o->SetFrozen(true);
+    }
+    for (int i = 0; i < balls; ++i) {
+        const NxVec3 at(-18.0f + 36.0f * float(i) / float(balls), 0.65f, -12.0f + float(i % 5));
+        for (NxActor* a : Make(R"(<Object type="ball"><Shapes><sphere radius="0.6"/><sphere radius="0.6"/></Shapes></Object>)", at))
+            a->setLinearVelocity(NxVec3{0.3f * speed, 0, 0.95f * speed});
+    }
+}
+
+void PlayStep()
+{
+    StepPhysics(0.017f);
+    std::vector<NxActor*> actors(g_NxScene->getActors(), g_NxScene->getActors() + g_NxScene->getNbActors());
+    for (NxActor* a : actors)
+        if (g_NxScene->hasActor(a))
+            if (CGrObject* o = CGrObject::FromUserData(a->userData))
+                o->Update(17, 1.7f);
+    g_commandQueue.Process();
+}
+
+void BM_PlayStep(benchmark::State& state)
+{
+    Level(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)));
+    for (auto _ : state)
+        PlayStep();
+    DestroyPhysics();
+}
+
+} // namespace
+
+BENCHMARK(BM_PlayStep)
+    ->ArgsProduct({{3, 30, 100}, {15, 30}})
+    ->ArgNames({"balls", "speed"})
+    ->Unit(benchmark::kMicrosecond);
