@@ -72,8 +72,10 @@ void FormTest::Record(kxFormDXElement* root, kxFormDXElement* element, int event
 {
     auto* self = static_cast<FormTest*>(user);
     self->events.push_back(Event{root, element, event});
+    // A copy: a handler that makes the forms fire again grows the list.
+    const Event recorded = self->events.back();
     if (self->onEvent)
-        self->onEvent(self->events.back());
+        self->onEvent(recorded);
 }
 
 std::vector<int> FormTest::EventsOf(const kxFormDXElement* e) const
