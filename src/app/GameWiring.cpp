@@ -8,6 +8,7 @@
 #include "render/particles/kxParticleManagerDX.h"
 #include "scores/CScoreLibrary.h"
 #include "sound/CSoundManager.h"
+#include "tracks/kxTrackManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/MaterialConnection.h"
 #include "world/objects/ObjectHooks.h"
@@ -33,6 +34,10 @@ void ConnectGameWorld()
         return g_particleManager.StartAttached(name, callback, owner);
     };
     o.detachParticles = [](void* owner) { g_particleManager.DetachOwner(owner); };
+    o.stopTracks = [] {
+        g_trackManager.SetSimulating(false);
+        g_trackManager.SetRunning(false);
+    };
     // What the prize drops ask: the frame clock, a standing wall, the lives.
     o.frameTime = [] { return g_frameTime; };
     o.wallActive = [] { return HasAppFlag(AppFlag::WallActive); };

@@ -22,6 +22,7 @@
 #include "world/objects/CGrObject.h"
 #include "world/objects/SceneGlobals.h"
 #include "world/physics/PhysicsScene.h"
+#include "world/physics/kxDebrisManager.h"
 #include "ui/fonts/kxTextEffectManager.h"
 #include "ui/forms/kxFormDX.h"
 #include "ui/forms/kxFormDXManager.h"
@@ -70,7 +71,7 @@ void RunStep(DWORD step)
             UpdateObjects(step);
             seam::UpdateGameRules();
             ApplyBatInput(g_mouseState);
-            seam::kxDebrisManager_Update(step);
+            g_debrisManager.Update(step);
             g_trackManager.Update(step);
         }
         UpdateMouseCamera(g_mouseState);

@@ -19,6 +19,7 @@
 #include "ui/forms/kxFormDXManager.h"
 #include "ui/text/CTextTable.h"
 #include "world/physics/ActorHelpers.h"
+#include "world/physics/kxDebrisManager.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ MainWindowTargets& GetMainWindowTargets()
 
 void LeaveGameForMenu()
 {
-    seam::kxDebrisManager_ReleaseAll();
+    g_debrisManager.ReleaseAll();
     ClearScene();
     g_textEffectManager.FadeOutAll();
     gfx::ClearParticles();

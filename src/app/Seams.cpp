@@ -27,7 +27,5 @@ void RenderFrame(DWORD)
 }
 
 void UpdateGameRules() {}
-void kxDebrisManager_Update(DWORD) {}
-void kxDebrisManager_ReleaseAll() {}
 
 } // namespace seam

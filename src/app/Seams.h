@@ -1,8 +1,7 @@
 #pragma once
 // Calls from start-up, the main loop and the window procedure into parts of
-// the game that do not exist yet: the frame passes, the rules of play and
-// the debris. Each seam is named after the call it stands for and
-// does the least it can until it is pointed at the real code (the frame is a
+// the game that do not exist yet: the frame passes and the rules of play.
+// Each seam is named after the call it stands for and does the least it can until it is pointed at the real code (the frame is a
 // cleared screen, so the window shows the steps).
 #include "platform/base/WinTypes.h"
 
@@ -15,7 +14,5 @@ void RenderFrame(DWORD ms);
 
 // --- World ---
 void UpdateGameRules();
-void kxDebrisManager_Update(DWORD ms);
-void kxDebrisManager_ReleaseAll();
 
 } // namespace seam

@@ -46,6 +46,7 @@
 #include "world/objects/ObjectHooks.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
+#include "world/physics/kxDebrisManager.h"
 #include "console/CGameConsole.h"
 
 namespace {
@@ -230,7 +231,7 @@ void InitGraphics()
 HRESULT DestroyGraphicsAndPhysics()
 {
     ClearScene();
-    seam::kxDebrisManager_ReleaseAll();
+    g_debrisManager.ReleaseAll();
     // The scene, debris, both mesh caches (their meshes belong to the SDK),
     // then the SDK.
     DestroyPhysics();

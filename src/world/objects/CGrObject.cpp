@@ -155,7 +155,9 @@ void CGrObject::WorldFromPose()
 {
     if (!actor)
         return;
-    const NxMat34 pose = actor->getGlobalPose();
+    NxMat34 pose = actor->getGlobalPose();
+    if (drawTurn)
+        pose.M = *drawTurn * pose.M;
     // The pose's rotation transposed into the upper 3x3 (row vectors), its
     // translation into the fourth row.
     for (int r = 0; r < 3; ++r)

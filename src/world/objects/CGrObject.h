@@ -112,6 +112,10 @@ public:
     D3DXMATRIX world;
 
 protected:
+    // While set, WorldFromPose turns the pose's orientation by it (as the
+    // left factor) for the draw only: the actor itself is never turned, so
+    // its contacts and pending moves are not disturbed.
+    const NxMat33* drawTurn = nullptr;
     // The actor's name: "%s %d" of the type name and the id.
     void NameActor();
     // Draws the bound frame or the whole model without materials at world.

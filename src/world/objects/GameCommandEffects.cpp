@@ -2,7 +2,6 @@
 // commands: each finishes at once without effect until its effect is written.
 #include "world/objects/GameCommandHandlers.h"
 
-bool ExecuteAddForce(CGameCommand&) { return true; }
 bool ExecuteUnposted2(CGameCommand&) { return true; }
 bool ExecuteUnposted3(CGameCommand&) { return true; }
 bool ExecuteSetAngularVelocity(CGameCommand&) { return true; }
@@ -11,17 +10,14 @@ bool ExecuteUnposted9(CGameCommand&) { return true; }
 bool ExecuteUnposted10(CGameCommand&) { return true; }
 bool ExecuteUnposted11(CGameCommand&) { return true; }
 bool ExecuteUnposted12(CGameCommand&) { return true; }
-bool ExecuteJitter(CGameCommand&) { return true; }
 bool ExecuteUnposted14(CGameCommand&) { return true; }
 bool ExecuteUnposted16(CGameCommand&) { return true; }
-bool ExecuteShatter(CGameCommand&) { return true; }
 bool ExecuteSetPosition(CGameCommand&) { return true; }
 bool ExecuteTeleport(CGameCommand&) { return true; }
 bool ExecuteExplosion(CGameCommand&) { return true; }
 bool ExecuteMultiball(CGameCommand&) { return true; }
 bool ExecuteVideoMode(CGameCommand&) { return true; }
 bool ExecuteQuake(CGameCommand&) { return true; }
-bool ExecuteBlast(CGameCommand&) { return true; }
 bool ExecuteWind(CGameCommand&) { return true; }
 bool ExecuteMeteors(CGameCommand&) { return true; }
 bool ExecuteThunderbolts(CGameCommand&) { return true; }
@@ -38,4 +34,3 @@ bool ExecuteUfo(CGameCommand&) { return true; }
 bool ExecuteUla(CGameCommand&) { return true; }
 bool ExecuteGranata(CGameCommand&) { return true; }
 bool ExecuteFreezeActor(CGameCommand&) { return true; }
-bool ExecuteChips(CGameCommand&) { return true; }

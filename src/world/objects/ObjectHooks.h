@@ -37,6 +37,9 @@ struct ObjectHooks {
     void (*setParticleEndPoint)(kxParticleInstanceDX* instance, const float position[3]) = nullptr;
     // CCamera::Shake, the short shake.
     void (*shakeCamera)() = nullptr;
+    // Every track stops (kxTrackManager::SetSimulating(false)) and the
+    // track manager's running bit is cleared: a train was hit.
+    void (*stopTracks)() = nullptr;
     // kxParticleManagerDX::DetachOwner: stops every effect the object owns.
     void (*detachParticles)(void* owner) = nullptr;
     // g_frameTime, the millisecond clock of the latest frame (0 without it).

@@ -9,6 +9,9 @@
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsHooks.h"
 #include "world/physics/PhysicsScene.h"
+#include "world/physics/kxDebrisManager.h"
+
+#include <vector>
 
 void ConnectGameObjectsToPhysics()
 {
@@ -54,6 +57,15 @@ void ConnectGameObjectsToPhysics()
     w.bricksLeft = [] { return static_cast<std::int32_t>(g_brickCount); };
     w.postSetPose = [](NxActor* actor, const NxMat34& pose) { g_commandQueue.PostSetPose(actor, pose); };
     w.postUntrack = [](NxActor* actor) { g_commandQueue.PostUntrack(actor); };
+
+    w.releaseDebris = [] { g_debrisManager.ReleaseAll(); };
+    w.bindDebris = [](NxPhysicsSDK* sdk, NxScene*, NxU32 blastGroup, const NxU32* reportGroups, NxU32 reportCount,
+                      NxU32 pieceGroup, const NxU32* quietGroups, NxU32 quietCount) {
+        const std::vector<NxActorGroup> report(reportGroups, reportGroups + (reportGroups ? reportCount : 0));
+        const std::vector<NxCollisionGroup> quiet(quietGroups, quietGroups + (quietGroups ? quietCount : 0));
+        g_debrisManager.InitScene(sdk, static_cast<NxU16>(blastGroup), report.data(), reportCount,
+                                  static_cast<NxU16>(pieceGroup), quiet.data(), quietCount);
+    };
 
     ConnectCommandQueue(g_NxPhysicsSDK);
 }

@@ -36,13 +36,14 @@ struct PairFlags {
 };
 
 // Contact-notify pairs; a later call for a pair replaces the earlier one, so
-// a ball against the board reports the end of a touch only.
+// a ball against the board reports the end of a touch only. A brick landing
+// on the board reports the start of its touch (its drop sound).
 constexpr PairFlags kPairFlags[] = {
     {8, 2, NX_NOTIFY_ON_START_TOUCH},  {8, 7, NX_NOTIFY_ON_START_TOUCH},  {6, 3, NX_NOTIFY_ON_START_TOUCH},
     {7, 3, NX_NOTIFY_ON_START_TOUCH},  {1, 2, NX_NOTIFY_ON_START_TOUCH},  {1, 6, NX_NOTIFY_ON_START_TOUCH},
     {1, 7, NX_NOTIFY_ON_START_TOUCH},  {1, 7, NX_NOTIFY_ON_END_TOUCH},    {2, 2, NX_NOTIFY_ON_START_TOUCH},
     {10, 9, NX_NOTIFY_ON_START_TOUCH}, {10, 1, NX_NOTIFY_ON_START_TOUCH}, {12, 8, NX_NOTIFY_ON_START_TOUCH},
-    {12, 1, NX_NOTIFY_ON_START_TOUCH},
+    {12, 1, NX_NOTIFY_ON_START_TOUCH}, {2, 7, NX_NOTIFY_ON_START_TOUCH},
 };
 
 } // namespace
