@@ -221,8 +221,12 @@ TEST_F(PlayTest, BallsNeverTunnelNorStick)
                 std::vector<CBrick*> bricks;
                 for (int i = 0; i < 10; ++i)
                     bricks.push_back(Brick(NxVec3{-18.0f + 4.0f * float(i), 0.5f, 8}, NxVec3{4, 1, 0.2f}));
-                for (CBrick* brick : bricks)
-                    brick->material = nullptr; // a brick without a material neither dies nor crashes
+                // Without a material a brick plays nothing; with this much energy it
+                // stands through every hit, so every ball meets it.
+                for (CBrick* brick : bricks) {
+                    brick->material = nullptr;
+                    brick->energy = 1000000;
+                }
                 const float a = angle * 3.14159265f / 180.0f;
                 held->Hold(false);
                 held->SetPosition(0, CBall::kRadius * scale + 0.05f, -10);
