@@ -38,6 +38,7 @@ void ConnectGameWorld()
         g_trackManager.SetSimulating(false);
         g_trackManager.SetRunning(false);
     };
+    o.trackManager = [] { return &g_trackManager; };
     // What the prize drops ask: the frame clock, a standing wall, the lives.
     o.frameTime = [] { return g_frameTime; };
     o.wallActive = [] { return HasAppFlag(AppFlag::WallActive); };

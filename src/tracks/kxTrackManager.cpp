@@ -64,6 +64,11 @@ void kxTrackManager::DetachObject(const void* object)
         entry.second->DetachObject(object);
 }
 
+bool kxTrackManager::ReleaseTrack(const char* name)
+{
+    return name && m_tracks.erase(ToLowerCase(name)) != 0;
+}
+
 void kxTrackManager::SetSimulating(bool on)
 {
     for (const auto& entry : m_tracks)

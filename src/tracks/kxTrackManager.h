@@ -82,6 +82,9 @@ public:
 
     void Update(DWORD ms);
     void DetachObject(const void* object);
+    // Drops the track of that name (named as GetTrack names it); a pass that
+    // is moving it keeps it until the pass ends. False when there is none.
+    bool ReleaseTrack(const char* name);
     // Sets or clears the simulating bit of every track.
     void SetSimulating(bool on);
     void Clear();

@@ -13,6 +13,7 @@
 #include <string>
 
 class CBall;
+class kxTrackTarget;
 
 // One flying piece of a destroyed bat.
 struct CBatFragment {
@@ -97,6 +98,8 @@ extern float g_batSwayPhase;
 class CBullet : public CGrObject {
 public:
     CBullet();
+    // A homing rocket's flight track goes with the rocket.
+    ~CBullet() override;
 
     void Update(DWORD ms, float dt) override;
     void OnContact(NxActor* other, std::uint32_t events) override;
@@ -113,11 +116,16 @@ public:
     std::uint32_t nextSoundTime = 0;
     NxVec3 targetPosition{0, 0, 0};
     CGrObject* target = nullptr;
+    // The name of a homing rocket's own flight track, "" without one.
+    std::string flightTrack;
 
 protected:
     explicit CBullet(ObjectType kind);
     // The Extra attributes both shot classes read; the bullet type goes to typeOut.
     void ReadExtra(const TiXmlElement* extra, std::int32_t& typeOut);
+    // A homing rocket's ride from the bat up over the board and down on its target.
+    // Null without a track manager.
+    kxTrackTarget* StartFlight();
     // A blast with an effect at the centre of mass.
     void Blast(float radius, float strength, const char* effect);
 };

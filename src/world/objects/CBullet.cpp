@@ -8,8 +8,11 @@
 #include "world/objects/ObjectFileAttributes.h"
 #include "world/objects/ObjectHooks.h"
 #include "world/objects/SceneGlobals.h"
+#include "tracks/kxTrackManager.h"
 #include "world/physics/ActorHelpers.h"
+#include "world/physics/TrackRiders.h"
 
+#include <cstdio>
 #include <limits>
 #include <tinyxml.h>
 
@@ -25,6 +28,24 @@ constexpr float kHomingSpeed = 10.0f;
 constexpr std::uint32_t kPeriodSoundGap = 500000;
 // Lightning reaches this far up from the shot.
 constexpr float kBoltHeight = 30.0f;
+// A homing rocket's flight: up by this much, out to this depth, samples per segment.
+constexpr float kFlightRise = 7.0f;
+constexpr float kFlightFarZ = 30.0f;
+constexpr std::int32_t kFlightDivideFactor = 500;
+// Track speed (track length per ms) per unit of the rocket's velocity.
+constexpr float kFlightSpeedPerVelocity = 0.0005f;
+// Numbers the flight tracks "t-%i" of the whole run.
+int g_flightTrackCounter = 0;
+
+kxTrackManager* Tracks()
+{
+    return g_objectHooks.trackManager ? g_objectHooks.trackManager() : nullptr;
+}
+
+kxVector3 Kx(const NxVec3& v)
+{
+    return kxVector3{v.x, v.y, v.z};
+}
 
 NxVec3 Rescaled(NxVec3 v, float length)
 {
@@ -60,6 +81,50 @@ void FollowActor(float* position, float*, void* owner)
 CBullet::CBullet() : CBullet(ObjectType::Bullet) {}
 
 CBullet::CBullet(ObjectType kind) : CGrObject(kind) { clock = 1; }
+
+CBullet::~CBullet()
+{
+    // The queue destroys the rocket after any track pass, and the actor has
+    // left every target by then, so the track may go now.
+    if (!flightTrack.empty())
+        if (kxTrackManager* tracks = Tracks())
+            tracks->ReleaseTrack(flightTrack.c_str());
+}
+
+kxTrackTarget* CBullet::StartFlight()
+{
+    kxTrackManager* tracks = Tracks();
+    if (!tracks || !actor)
+        return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "t-%i", ++g_flightTrackCounter);
+    kxTrack* track = tracks->GetTrack(name, true);
+    if (!track)
+        return nullptr;
+    flightTrack = name;
+    flags |= GOF_ON_TRACK;
+    track->SetFlag(kxTrack::Open, true);
+    const NxVec3 p0 = GetPosition();
+    const NxVec3 p1{p0.x, p0.y + kFlightRise, kFlightFarZ};
+    const NxVec3 p2 = (p1 + targetPosition) * 0.5f + NxVec3{0, kFlightRise, 0};
+    const kxVector3 flat{0, 0, 0}, up{0, 1, 0};
+    const struct {
+        NxVec3 at;
+        float speedRatio;
+    } points[] = {{p0, 1.0f}, {p1, 3.0f}, {p2, 1.5f}, {targetPosition, 1.0f}};
+    for (const auto& point : points) {
+        const std::int32_t i = track->AddPoint(Kx(point.at), flat, up);
+        track->points[static_cast<std::size_t>(i)].speed_ratio = point.speedRatio;
+    }
+    track->divide_factor = kFlightDivideFactor;
+    track->Rebuild();
+    kxTrackTarget* ride = track->AddTarget(kxTrackTarget::OneSide);
+    AttachActorToTrackTarget(ride, actor);
+    // Still until the file gives the rocket its speed.
+    ride->speed = 0;
+    track->SetFlag(kxTrack::Simulating, true);
+    return ride;
+}
 
 void CBullet::Blast(float radius, float strength, const char* effect)
 {
@@ -156,10 +221,12 @@ void CBullet::ReadExtra(const TiXmlElement* extra, std::int32_t& typeOut)
         }
     }
     typeOut = a.Int("bulletType", typeOut);
+    kxTrackTarget* ride = nullptr;
     if (&typeOut == &bulletType && bulletType == kHoming) {
         const float x = g_bat ? g_bat->GetPosition().x : 0.0f;
         target = FindBrickNearestX(x);
         targetPosition = target ? target->GetCMassPosition() : NxVec3{-100, 0, 0};
+        ride = StartFlight();
     }
     if (a.Has("shootSound") && material)
         PlaySoundPanned(material->periodSound.c_str());
@@ -171,7 +238,14 @@ void CBullet::ReadExtra(const TiXmlElement* extra, std::int32_t& typeOut)
     }
     if (a.Has("velocity")) {
         const NxVec3 local = a.Vector("velocity", NxVec3{0, 0, 0});
-        actor->setLinearVelocity(actor->getGlobalOrientation() * local);
+        const NxVec3 velocity = actor->getGlobalOrientation() * local;
+        // A homing rocket rides its flight track at the speed; any other shot flies.
+        if (ride) {
+            ride->speed = velocity.magnitude() * kFlightSpeedPerVelocity;
+            ride->SetFlag(kxTrackTarget::Paused, false);
+        } else {
+            actor->setLinearVelocity(velocity);
+        }
     }
 }
 

@@ -10,6 +10,7 @@ class CGrObject;
 class IDirect3DDevice8;
 class NxActor;
 class kxParticleInstanceDX;
+class kxTrackManager;
 
 struct ObjectHooks {
     // The game's device (null while there is none: objects then update without drawing).
@@ -35,6 +36,8 @@ struct ObjectHooks {
     kxParticleInstanceDX* (*startParticles)(const char* name, const float position[3]) = nullptr;
     // The second point of a two-point effect (a beam, a bolt).
     void (*setParticleEndPoint)(kxParticleInstanceDX* instance, const float position[3]) = nullptr;
+    // The game's track manager (homing rockets make their flight tracks there).
+    kxTrackManager* (*trackManager)() = nullptr;
     // CCamera::Shake, the short shake.
     void (*shakeCamera)() = nullptr;
     // Every track stops (kxTrackManager::SetSimulating(false)) and the

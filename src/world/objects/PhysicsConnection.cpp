@@ -46,6 +46,10 @@ void ConnectGameObjectsToPhysics()
             out.setRow(i, rows[i]);
     };
     o.onTrackEnd = [](CGrObject* object) { object->OnTrackEnd(); };
+    o.bulletType = [](CGrObject* object) -> std::int32_t {
+        return object->type == static_cast<std::int32_t>(ObjectType::Bullet) ? static_cast<CBullet*>(object)->bulletType
+                                                                             : -1;
+    };
 
     PhysicsWorldHooks& w = g_physicsWorldHooks;
     w.postTeleport = [](NxActor* actor) { g_commandQueue.PostTeleport(actor); };

@@ -2,7 +2,9 @@
 #include "PlayFixture.h"
 
 #include "world/objects/BarHooks.h"
+#include "tracks/kxTrackManager.h"
 #include "world/physics/PhysicsHooks.h"
+#include "world/physics/TrackRiders.h"
 
 #include <map>
 
@@ -198,4 +200,57 @@ TEST_F(BatTest, EveryWeaponsShotReachesABrick)
         ClearScene();
         g_commandQueue.Reset();
     }
+}
+
+namespace {
+kxTrackManager* g_testTracks = nullptr;
+}
+
+TEST_F(BatTest, AHomingRocketRidesItsFlightTrackToTheBrickAndTakesTheTrackAlong)
+{
+    kxTrackManager tracks;
+    tracks.SetFolderBase(folder.Path().string());
+    tracks.SetObjectCallback(&OnTrackObjectMoved, 0);
+    tracks.SetRunning(true);
+    g_testTracks = &tracks;
+    g_objectHooks.trackManager = [] { return g_testTracks; };
+    g_physicsWorldHooks.detachFromTracks = [](NxActor* a) { g_testTracks->DetachObject(a); };
+
+    Board();
+    CBat* bat = BatInPlay();
+    CBrick* brick = Brick(NxVec3{3, 1, 4}, NxVec3{2, 1, 1});
+    bat->SetWeapon(kWeaponHomingRocket);
+    Steps(70);
+    bat->Fire();
+    ASSERT_EQ(tracks.GetTrackCount(), 1u);
+    kxTrack* flight = tracks.GetTrack("t-1", false);
+    ASSERT_NE(flight, nullptr);
+    ASSERT_EQ(flight->points.size(), 4u);
+    EXPECT_NEAR(flight->points[1].position.z, 30.0f, 1e-4f);
+    const NxVec3 brickAt = brick->GetCMassPosition();
+    EXPECT_NEAR(flight->points[3].position.x, brickAt.x, 1e-4f);
+    EXPECT_NEAR(flight->points[3].position.z, brickAt.z, 1e-4f);
+
+    g_killed.clear();
+    static void (*realKill)(CGrObject*) = nullptr;
+    realKill = g_physicsObjectHooks.killNow;
+    g_physicsObjectHooks.killNow = [](CGrObject* o) {
+        g_killed.push_back(o);
+        realKill(o);
+    };
+    bool reached = false;
+    for (int i = 0; i < 600 && tracks.GetTrackCount() != 0; ++i) {
+        Step();
+        tracks.Update(kStepMs);
+        reached = reached || std::find(g_killed.begin(), g_killed.end(), brick) != g_killed.end();
+        // The ride ends on the brick, where the rocket goes off.
+        for (const CGameCommand* c : g_commandQueue.Pending())
+            if (c->Type() == GameCommandType::Blast && (c->vector - brickAt).magnitude() < 1.0f)
+                reached = true;
+    }
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(tracks.GetTrackCount(), 0u) << "the flight track went with the rocket";
+    g_physicsObjectHooks.killNow = realKill;
+    ClearScene();
+    g_testTracks = nullptr;
 }
