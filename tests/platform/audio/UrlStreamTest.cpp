@@ -96,7 +96,20 @@ TEST_F(UrlStream, RadioWithoutTitlesPlaysAndEndsWithAnEndSync)
     std::atomic<int> ends{0};
     BASS_ChannelSetSync(radio, BASS_SYNC_END | BASS_SYNC_ONETIME, 0,
                         [](HSYNC, DWORD, DWORD, void* user) { ++*static_cast<std::atomic<int>*>(user); }, &ends);
-    const auto mix = PlayToEnd(radio);
+    // Mixing runs far faster than real time, so on a loaded machine it can
+    // catch up with the decoder: what is mixed while the stream waits for it
+    // is silence that says nothing about the stream, and does not count.
+    BASS_ChannelPlay(radio, FALSE);
+    std::vector<float> mix;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (BASS_ChannelIsActive(radio) != BASS_ACTIVE_STOPPED && Clock::now() < deadline) {
+        const auto part = Mix(10);
+        if (BASS_ChannelIsActive(radio) == BASS_ACTIVE_STALLED) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        mix.insert(mix.end(), part.begin(), part.end());
+    }
     EXPECT_GT(Rms(mix, 1), 0.1);
     BASS_WaitSyncsIdle(std::chrono::seconds(2));
     EXPECT_EQ(ends, 1);
