@@ -299,31 +299,35 @@ void ScaleAbout(const kxTextEffectLetter& l, float* pen, float* width, float* he
     pen[1] -= xAxis[1] * (*width * 0.5f) + yAxis[1] * (*height * alongHeight);
 }
 
+// A waiting letter is not drawn; the others are scaled about the point at
+// half their width and the given fraction of their height, and the bouncing
+// ones lifted.
+bool TransformLetter(int index, float* pen, float* width, float* height, const float* xAxis, const float* yAxis,
+                     void* user, float alongHeight, bool lifted)
+{
+    const kxTextEffectLetter* l = LetterOf(user, index);
+    if (!l)
+        return true;
+    if (l->state == Waiting)
+        return false;
+    ScaleAbout(*l, pen, width, height, xAxis, yAxis, alongHeight);
+    if (lifted)
+        pen[1] -= l->lift;
+    return true;
+}
+
 } // namespace
 
 bool CaptionPopTransform(int index, DWORD*, float* pen, float* width, float* height, float* xAxis, float* yAxis,
                          void* user)
 {
-    const kxTextEffectLetter* l = LetterOf(user, index);
-    if (!l)
-        return true;
-    if (l->state == Waiting)
-        return false;
-    ScaleAbout(*l, pen, width, height, xAxis, yAxis, 0.5f);
-    return true;
+    return TransformLetter(index, pen, width, height, xAxis, yAxis, user, 0.5f, false);
 }
 
 bool CaptionBounceTransform(int index, DWORD*, float* pen, float* width, float* height, float* xAxis, float* yAxis,
                             void* user)
 {
-    const kxTextEffectLetter* l = LetterOf(user, index);
-    if (!l)
-        return true;
-    if (l->state == Waiting)
-        return false;
-    ScaleAbout(*l, pen, width, height, xAxis, yAxis, 1.0f);
-    pen[1] -= l->lift;
-    return true;
+    return TransformLetter(index, pen, width, height, xAxis, yAxis, user, 1.0f, true);
 }
 
 bool kxTextEffect::Step(float dt)
