@@ -158,10 +158,13 @@ void FreezeActor(NxActor* actor, bool freeze)
             ownTriggers.emplace(key, shape->getFlags() & NX_TRIGGER_ENABLE);
             shape->setFlag(NX_TRIGGER_ENABLE, true);
         } else {
+            // A shape that never froze keeps its flags: a shot that starts a
+            // track ride keeps its trigger.
             auto it = ownTriggers.find(key);
-            NxU32 own = it == ownTriggers.end() ? 0 : it->second;
-            if (it != ownTriggers.end())
-                ownTriggers.erase(it);
+            if (it == ownTriggers.end())
+                continue;
+            const NxU32 own = it->second;
+            ownTriggers.erase(it);
             shape->setFlag(NX_TRIGGER_ON_ENTER, (own & NX_TRIGGER_ON_ENTER) != 0);
             shape->setFlag(NX_TRIGGER_ON_LEAVE, (own & NX_TRIGGER_ON_LEAVE) != 0);
             shape->setFlag(NX_TRIGGER_ON_STAY, (own & NX_TRIGGER_ON_STAY) != 0);

@@ -168,7 +168,7 @@ TEST_F(BatTest, ADestroyedBatIsRemovedByItsUpdateEvenUndrawn)
     EXPECT_EQ(g_bat, nullptr);
 }
 
-TEST_F(BatTest, EveryWeaponsShotReachesABrick)
+TEST_F(BatTest, EveryWeaponsShotReachesAndBreaksABrick)
 {
     for (std::int32_t bit : {kWeaponGun, kWeaponCannon, kWeaponBazooka, kWeaponLaser, kWeaponHomingRocket}) {
         SCOPED_TRACE(bit);
@@ -176,27 +176,18 @@ TEST_F(BatTest, EveryWeaponsShotReachesABrick)
         CBat* bat = BatInPlay();
         CBrick* brick = Brick(NxVec3{0, 1, 4}, NxVec3{2, 1, 1});
         ASSERT_NE(brick, nullptr);
-        g_killed.clear();
-        const auto killNow = g_physicsObjectHooks.killNow;
-        const auto die = g_physicsObjectHooks.die;
-        // Records what the shot breaks, then lets the brick have its way.
-        static void (*realKill)(CGrObject*) = nullptr;
-        realKill = killNow;
-        g_physicsObjectHooks.killNow = [](CGrObject* o) {
-            g_killed.push_back(o);
-            realKill(o);
-        };
+        const NxActor* brickActor = brick->actor;
+        const int bricksBefore = g_brickCount;
         bat->SetWeapon(bit);
         Steps(70);
         bat->Fire();
-        bool reached = false;
-        for (int i = 0; i < 300 && !reached; ++i) {
+        int steps = 0;
+        while (g_NxScene->hasActor(brickActor) && steps < 300) {
             Step();
-            reached = std::find(g_killed.begin(), g_killed.end(), brick) != g_killed.end();
+            ++steps;
         }
-        EXPECT_TRUE(reached);
-        g_physicsObjectHooks.killNow = killNow;
-        g_physicsObjectHooks.die = die;
+        EXPECT_FALSE(g_NxScene->hasActor(brickActor)) << "the brick is broken and gone";
+        EXPECT_EQ(g_brickCount, bricksBefore - 1);
         ClearScene();
         g_commandQueue.Reset();
     }
@@ -239,7 +230,8 @@ TEST_F(BatTest, AHomingRocketRidesItsFlightTrackToTheBrickAndTakesTheTrackAlong)
         realKill(o);
     };
     bool reached = false;
-    for (int i = 0; i < 600 && tracks.GetTrackCount() != 0; ++i) {
+    const NxActor* brickActor = brick->actor;
+    for (int i = 0; i < 600 && (tracks.GetTrackCount() != 0 || g_NxScene->hasActor(brickActor)); ++i) {
         Step();
         tracks.Update(kStepMs);
         reached = reached || std::find(g_killed.begin(), g_killed.end(), brick) != g_killed.end();
@@ -249,6 +241,7 @@ TEST_F(BatTest, AHomingRocketRidesItsFlightTrackToTheBrickAndTakesTheTrackAlong)
                 reached = true;
     }
     EXPECT_TRUE(reached);
+    EXPECT_FALSE(g_NxScene->hasActor(brickActor)) << "the rocket's blast broke the brick";
     EXPECT_EQ(tracks.GetTrackCount(), 0u) << "the flight track went with the rocket";
     g_physicsObjectHooks.killNow = realKill;
     ClearScene();
