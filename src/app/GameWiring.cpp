@@ -5,12 +5,15 @@
 #include "app/MainLoop.h"
 #include "app/MouseRay.h"
 #include "foundation/CXmlCache.h"
+#include "render/CCamera.h"
 #include "render/particles/kxParticleManagerDX.h"
+#include "tracks/kxTrackManager.h"
 #include "scores/CScoreLibrary.h"
 #include "sound/CSoundManager.h"
 #include "tracks/kxTrackManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/MaterialConnection.h"
+#include "world/objects/LevelFile.h"
 #include "world/objects/ObjectHooks.h"
 #include "world/objects/PhysicsConnection.h"
 #include "world/objects/RenderConnection.h"
@@ -43,6 +46,17 @@ void ConnectGameWorld()
     o.frameTime = [] { return g_frameTime; };
     o.wallActive = [] { return HasAppFlag(AppFlag::WallActive); };
     o.lives = [] { return CScoreLibrary::GetLives(); };
+
+    // What a level load clears, resets and flags around the file.
+    LevelFileHooks& l = g_levelFileHooks;
+    l.tracks = &g_trackManager;
+    l.clearParticles = [] { g_particleManager.Clear(); };
+    l.setLoading = [](bool loading) {
+        if (loading)
+            SetAppFlag(AppFlag::LevelTransition, false);
+        SetAppFlag(AppFlag::Loading, loading);
+    };
+    l.resetCamera = [] { g_camera.Reset(); };
 
     PhysicsWorldHooks& w = g_physicsWorldHooks;
     w.detachParticles = [](NxActor* actor) { g_particleManager.DetachOwner(actor); };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppFlags.h"
-#include "app/GameWiring.h"
+#include "app/WorldStartup.h"
 #include "app/Globals.h"
 #include "app/LocalizedStrings.h"
 #include "app/LogFile.h"
@@ -123,8 +123,7 @@ void LoadEverything()
     g_formManager.SetCursor("Cursors\\Default");
     InitMenuForms();
     Log("load forms\n");
-    ConnectGameWorld();
-    InitPhysicsScene();
+    StartGameWorld();
     Log("init physics\n");
     SetLoadingProgress(1.0f);
     g_soundManager.LoadFile("Data/xml/sounds.xml");

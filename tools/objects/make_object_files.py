@@ -92,6 +92,50 @@ FILES = {
                                  {"radius": 5, "explose": "explosebig"}),
 }
 
+# What the level builder places: the scene's singletons, every brick kind and
+# every level device. Bricks are the brick model's size (3 x 1.2 x 1.5); the
+# board's first shape is the floor that only bricks meet, its second the floor
+# prizes and shots meet, then the border's three walls (the near side is open).
+BRICK = box("3 1.2 1.5")
+LEVEL_FILES = {
+    "level/board.xml": obj("board", "board", "BoardMaterial",
+                           [box("44 0.1 32", "0 -0.05 5"), box("44 0.1 32", "0 -0.05 5"),
+                            box("2 2 34", "-23 1 5"), box("2 2 34", "23 1 5"), box("48 2 2", "0 1 22")], "board.x"),
+    "level/light.xml": obj("light", "light", "lightMaterial", [sphere(0.5)], "ball.x"),
+    "level/shadowcaster.xml": obj("shadowcaster", "shadowcaster", "Default", [sphere(0.5)], "ball.x"),
+    "level/background.xml": obj("background", "background", "Default", [box("1 1 1")], "rock.x"),
+    "bricks/brick_red.xml": obj("brick", "brick", "brick_red", [BRICK], "brick.x"),
+    "bricks/brick_green.xml": obj("brick", "brick", "brick_green", [BRICK], "brick.x"),
+    "bricks/brick_blue.xml": obj("brick", "brick", "brick_blue", [BRICK], "brick.x"),
+    "bricks/brick_glass.xml": obj("brick", "brick", "brick_glass", [BRICK], "brick.x"),
+    "bricks/brick_swing.xml": obj("brick", "brick", "brick_red", [BRICK], "brick.x",
+                                  {"angleSpeed": 2, "maxAngle": 20}),
+    "bricks/brick_light.xml": obj("brick", "brick", "brick_blue", [BRICK], "brick.x",
+                                  {"light": 1, "Diffuse": "1 0.4 0.6 1", "Specular": "1 1 1 1", "Range": 8}),
+    "bricks/firework.xml": obj("firework", "firework", "firerocket", [box("0.6 2 0.6", "0 1 0")], "firerocket.x"),
+    "bricks/tree.xml": obj("tree", "tree", "brick_green", [box("1.5 3 1.5", "0 1.5 0")], "dynamite.x"),
+    "bricks/cloth.xml": obj("cloth", "cloth", "brick_glass", [box("4 0.2 2", "0 0.1 0")], "brick.x"),
+    "bricks/vibro.xml": obj("vibro", "vibro", "brick_metal", [BRICK], "brick.x"),
+    "bricks/flicker.xml": obj("flicker", "flicker", "brick_glass", [BRICK], "brick.x"),
+    "bricks/smoker.xml": obj("smoker", "smoker", "brick_red", [BRICK], "brick.x"),
+    "bricks/train.xml": obj("train", "train", "brick_blue", [BRICK], "brick.x"),
+    "devices/metall.xml": obj("metall", "metall", "brick_metal", [BRICK], "brick.x"),
+    "devices/cannon.xml": obj("cannon", "cannon", "brick_metal", [box("2 2 2", "0 1 0")], "kernel.x"),
+    "devices/spring.xml": obj("spring", "spring", "brick_metal", [box("2 0.5 2", "0 0.25 0")], "brick.x"),
+    "devices/volcano.xml": obj("volcano", "volcano", "brick_metal", [box("3 1.5 3", "0 0.75 0")], "rock.x"),
+    "devices/teleportsrc.xml": obj("teleportsrc", "teleportsrc", "brick_metal",
+                                   [box("2 1 2", "0 0.5 0")], "ula.x"),
+    "devices/teleportdest.xml": obj("teleportdest", "teleportdest", "brick_metal",
+                                    [box("2 1 2", "0 0.5 0")], "ula.x"),
+    "devices/generatorgood.xml": obj("generatorgood", "generatorgood", "brick_metal",
+                                     [box("2 2 2", "0 1 0")], "prize.x"),
+    "devices/generatorbad.xml": obj("generatorbad", "generatorbad", "brick_metal",
+                                    [box("2 2 2", "0 1 0")], "prize.x"),
+    "devices/dynamite.xml": obj("dynamite", "dynamite", "dynamite", [box("0.6 1.6 0.6", "0 0.8 0")], "dynamite.x",
+                                {"radius": 5, "explose": "explosebig"}),
+}
+FILES.update(LEVEL_FILES)
+
 # Prize files by their names; the material names the kind (some differ from the file).
 PRIZES = ["incbat", "slowdown", "tripple", "powerfull", "life", "magnit", "gun", "cannon", "bazuka", "lazer",
           "samonavodka", "granata", "wall", "meteor", "quake", "flash", "wind", "bonus", "bigball",

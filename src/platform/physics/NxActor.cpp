@@ -79,6 +79,9 @@ NxActor::NxActor(NxScene& scene, NxU32 serial, const NxActorDesc& desc)
     info.m_friction = 0.5f;
     info.m_restitution = 0;
     b.body = std::make_unique<btRigidBody>(info);
+    b.hasSetPose = true;
+    b.setPose = desc.globalPose;
+    b.setPoseFrame = info.m_startWorldTransform;
     b.body->setUserPointer(this);
     b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (m_dynamic) {
@@ -185,7 +188,10 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
 
 NxMat34 NxActor::getGlobalPose() const
 {
-    return toNx(m_backend->body->getWorldTransform()) * m_massLocalPose.getInverseRT();
+    const NxActorBackend& b = *m_backend;
+    if (b.hasSetPose && b.body->getWorldTransform() == b.setPoseFrame)
+        return b.setPose;
+    return toNx(b.body->getWorldTransform()) * m_massLocalPose.getInverseRT();
 }
 
 NxQuat NxActor::getGlobalOrientationQuat() const
@@ -200,6 +206,9 @@ void NxActor::setBodyFrame(const NxMat34& actorPose, bool teleport)
     btRigidBody& body = *m_backend->body;
     btTransform frame = toBt(actorPose * m_massLocalPose);
     body.setWorldTransform(frame);
+    m_backend->hasSetPose = true;
+    m_backend->setPose = actorPose;
+    m_backend->setPoseFrame = frame;
     if (teleport)
         body.setInterpolationWorldTransform(frame);
     if (isSimulated())

@@ -48,6 +48,12 @@ struct NxActorBackend {
     NxU32 solidGroups = 0;                            // collision groups of the solid shapes
     bool hasMove = false;
     NxMat34 moveTarget;
+    // The actor pose last set, with the body frame it gave: while the body has
+    // not moved, the pose reads back exactly as it was set (the body frame is
+    // the centre of mass, and going back from it loses the last bits).
+    bool hasSetPose = false;
+    NxMat34 setPose;
+    btTransform setPoseFrame;
 };
 
 struct NxJointBackend {
