@@ -4,8 +4,6 @@
 // saved as a picture in the build folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,44 +12,18 @@
 #include "app/GraphicsDevice.h"
 #include "app/Globals.h"
 #include "app/MainWindow.h"
-#include "app/MouseInput.h"
-#include "app/Startup.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/ImageCodecs.h"
-#include "platform/win32/WinMessageQueue.h"
 #include "platform/win32/WinMessages.h"
-#include "support/TestPaths.h"
+#include "support/StartedGame.h"
 #include "ui/fonts/kxFontManager.h"
 #include "ui/forms/kxFormDX.h"
 #include "ui/forms/kxFormDXManager.h"
 
 namespace {
 
-class FormsInGame : public ::testing::Test {
+class FormsInGame : public qvxtest::StartedGame {
 protected:
-    void SetUp() override
-    {
-        const std::filesystem::path data = qvxtest::DataDir().parent_path().parent_path() / "data";
-        m_oldDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(data);
-        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-        const std::filesystem::path user = home.Path() / "Quorvexallin";
-        std::filesystem::create_directories(user);
-        qvxtest::WriteFile(user / "qvxsettings.xml", "<Settings Fullscreen=\"0\" currentProfile=\"Ann\" />"
-                                                     "<Profile maxLN=\"0\" name=\"Ann\" />");
-        qvx::ClearMessageQueue();
-        int exitCode = -1;
-        ASSERT_EQ(StartUp(GetModuleHandleA(nullptr), SW_SHOW, exitCode), StartUpEnd::Ready);
-        m_started = true;
-    }
-    void TearDown() override
-    {
-        if (m_started)
-            ShutDown();
-        g_mouse.Release();
-        qvx::DestroyAllWindows();
-        std::filesystem::current_path(m_oldDirectory);
-    }
     static void Send(UINT message, int x, int y)
     {
         MainWndProc(g_mainWindow, message, 0, static_cast<LPARAM>((y << 16) | (x & 0xFFFF)));
@@ -65,11 +37,6 @@ protected:
         g_formManager.RenderCursor();
         gfx::EndScene();
     }
-    qvxtest::TempDir home;
-
-private:
-    std::filesystem::path m_oldDirectory;
-    bool m_started = false;
 };
 
 TEST_F(FormsInGame, TheTestFormsShowWithTheCursorAndAnswerTheMouse)

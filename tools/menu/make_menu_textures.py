@@ -9,33 +9,21 @@ frame f is column f // R and row f % R (numbered down each column).
   button.png    1 x 4 frames: normal, under the mouse, pressed, disabled
   checkbox.png  2 x 2 frames: unchecked, checked, unchecked disabled, checked disabled
   spinner.png   4 x 1 frames of a turning bar, for frame animation
-Everything is computed here (no image library): pixels are floats, written
-through zlib as 8-bit RGBA.
+Everything is computed here (no image library); the particle tool's PNG
+writer stores it as 8-bit RGBA.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "particles"))
+from make_particle_textures import write_png as write_png_at_centres  # noqa: E402
 
 
 def write_png(path, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) floats in [0, 1]; x, y are texel indices."""
-    rows = bytearray()
-    for j in range(height):
-        rows.append(0)
-        for i in range(width):
-            for c in pixel(i, j):
-                rows.append(max(0, min(255, int(round(c * 255.0)))))
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_png_at_centres(path, width, height, lambda u, v: pixel(int(u * width), int(v * height)))
 
 
 def clamp(x):

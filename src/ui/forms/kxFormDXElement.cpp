@@ -27,6 +27,18 @@ bool SameName(const std::string& a, const std::string& b)
     return a.size() == b.size() && ToLowerCase(a) == ToLowerCase(b);
 }
 
+// Takes a reference on the other's object in place of one's own.
+template <typename T, typename Drop>
+void ShareReference(T*& mine, T* theirs, Drop dropMine)
+{
+    if (theirs == mine)
+        return;
+    if (theirs)
+        theirs->AddRef();
+    dropMine();
+    mine = theirs;
+}
+
 // The path's first part and the rest after the first separator.
 bool SplitPath(const char* path, std::string& head, std::string& rest, bool& more)
 {
@@ -143,18 +155,8 @@ void kxFormDXElement::CopyFrom(const kxFormDXElement& source)
     shadowY = source.shadowY;
     std::copy(std::begin(source.xAxis), std::end(source.xAxis), xAxis);
     std::copy(std::begin(source.yAxis), std::end(source.yAxis), yAxis);
-    if (source.texture != texture) {
-        if (source.texture)
-            source.texture->AddRef();
-        ReleaseTexture();
-        texture = source.texture;
-    }
-    if (source.mask != mask) {
-        if (source.mask)
-            source.mask->AddRef();
-        ReleaseMask();
-        mask = source.mask;
-    }
+    ShareReference(texture, source.texture, [this] { ReleaseTexture(); });
+    ShareReference(mask, source.mask, [this] { ReleaseMask(); });
     params = source.params;
     flags = source.flags;
     value = source.value;

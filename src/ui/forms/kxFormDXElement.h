@@ -31,7 +31,7 @@ class kxFormDX;
 class kxFormDXManager;
 class kxLanguageManager;
 class kxTextureDXMask;
-struct IDirect3DTexture8;
+class IDirect3DTexture8;
 
 class kxFormDXElement {
 public:
