@@ -29,6 +29,7 @@ void ConnectGameWorld()
     // on the SDK that now exists.
     ConnectGameObjectsToPhysics();
     ConnectGameObjectsToRender();
+    ConnectGameEffects();
 
     ObjectHooks& o = g_objectHooks;
     o.isMainPass = [] { return HasAppFlag(AppFlag::MainPass); };

@@ -7,3 +7,7 @@
 // SDK exists and before the first scene is made; tools and tests that start
 // the game run the same.
 void ConnectGameWorld();
+
+// The game commands' and the prizes' hooks (captions, texts, lives, level end,
+// camera, step, loading flag, display mode); part of ConnectGameWorld.
+void ConnectGameEffects();

@@ -23,3 +23,9 @@ void SetBarItemText(BarItemId item, const char* text)
     if (item && g_barHooks.setText)
         g_barHooks.setText(item, text);
 }
+
+void RemoveBarItemByName(const char* text)
+{
+    if (text && g_barHooks.removeByName)
+        g_barHooks.removeByName(text);
+}

@@ -17,6 +17,8 @@ struct BarHooks {
     void (*remove)(BarItemId item) = nullptr;
     bool (*has)(BarItemId item) = nullptr;
     void (*setText)(BarItemId item, const char* text) = nullptr;
+    // Starts the removal of every item of that text.
+    void (*removeByName)(const char* text) = nullptr;
 };
 
 extern BarHooks g_barHooks;
@@ -26,3 +28,4 @@ BarItemId AddBarItem(const char* icon, const char* text, std::uint32_t durationM
 void RemoveBarItem(BarItemId item);
 bool HasBarItem(BarItemId item);
 void SetBarItemText(BarItemId item, const char* text);
+void RemoveBarItemByName(const char* text);

@@ -9,6 +9,7 @@
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/ObjectFileReader.h"
 #include "world/objects/ObjectHooks.h"
+#include "world/objects/SceneBalls.h"
 #include "world/objects/SceneGlobals.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
@@ -60,18 +61,6 @@ void ShowAmmo(BarItemId item, std::int32_t ammo)
     char text[16];
     std::snprintf(text, sizeof text, "%d", ammo);
     SetBarItemText(item, text);
-}
-
-template <class Visit>
-void ForEachBall(Visit visit)
-{
-    if (!g_NxScene)
-        return;
-    NxActor** actors = g_NxScene->getActors();
-    for (NxU32 i = 0, n = g_NxScene->getNbActors(); i < n; ++i)
-        if (CGrObject* object = CGrObject::FromUserData(actors[i]->userData))
-            if (object->type == static_cast<std::int32_t>(ObjectType::Ball))
-                visit(static_cast<CBall&>(*object));
 }
 
 IDirect3DDevice8* Device()

@@ -1,5 +1,7 @@
 #include "world/objects/CCommandQueue.h"
 
+#include "platform/physics/NxActor.h"
+
 #include <utility>
 
 namespace {
@@ -41,6 +43,20 @@ void CCommandQueue::ForEachPending(Visit visit)
         for (std::size_t i = m_count[row]; i-- > 0;)
             if (!visit(row, i, *m_rows[row][i]))
                 return;
+}
+
+NxVec3 CCommandQueue::QuakeRestPosition(NxActor* board)
+{
+    if (!board)
+        return NxVec3{0, 0, 0};
+    NxVec3 rest = board->getGlobalPosition();
+    ForEachPending([&](int, std::size_t, CGameCommand& p) {
+        if (p.type != GameCommandType::Quake || p.target != board)
+            return true;
+        rest = p.position;
+        return false;
+    });
+    return rest;
 }
 
 CGameCommand* CCommandQueue::Commit()

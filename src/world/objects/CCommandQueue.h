@@ -91,6 +91,9 @@ private:
     void Finish(CGameCommand& record);
     template <class Visit>
     void ForEachPending(Visit visit);
+    // Where a quake leaves the board: its place now, or the rest place of a
+    // quake that is still shaking it.
+    NxVec3 QuakeRestPosition(NxActor* board);
 
     Row m_rows[2];
     int m_writeRow = 0;

@@ -1,6 +1,8 @@
 // The post operations of CCommandQueue: one per command type, each filling
 // the fields its command reads.
 #include "world/objects/CCommandQueue.h"
+
+#include "platform/physics/NxActor.h"
 #include "world/objects/ObjectHooks.h"
 
 namespace {
@@ -131,7 +133,12 @@ CGameCommand* CCommandQueue::PostQuake(NxActor* boardActor, std::uint32_t countd
 {
     if (g_objectHooks.shakeCameraStrong)
         g_objectHooks.shakeCameraStrong();
-    StartCountdown(Begin(GameCommandType::Quake, boardActor), countdownMs);
+    // The quake lifts the board from where it rests and puts it back there; a
+    // quake that starts while another shakes the board takes that one's rest.
+    const NxVec3 rest = QuakeRestPosition(boardActor);
+    CGameCommand& r = Begin(GameCommandType::Quake, boardActor);
+    StartCountdown(r, countdownMs);
+    r.position = rest;
     return Post(merge);
 }
 

@@ -48,6 +48,11 @@ CBackGround* CBackGround::Create()
 
 CLight::CLight() : CGrObject(ObjectType::Light) {}
 CLight::~CLight() { Forget(g_light, this); }
+void CLight::StartNight(std::uint32_t duration)
+{
+    effectUntil = clock + duration;
+    effectRunning = true;
+}
 CLight* CLight::Create()
 {
     return Replace<CLight>(g_light, [] { return new CLight; });

@@ -31,6 +31,12 @@ public:
     static CLight* Create();
     ~CLight() override;
 
+    // The night: the scene darkens until the light's clock reaches effectUntil.
+    void StartNight(std::uint32_t duration);
+
+    std::uint32_t effectUntil = 0;
+    bool effectRunning = false;
+
 private:
     CLight();
 };

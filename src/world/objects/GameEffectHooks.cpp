@@ -1,0 +1,3 @@
+#include "world/objects/GameEffectHooks.h"
+
+GameEffectHooks g_gameEffectHooks;
