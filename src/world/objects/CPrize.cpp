@@ -13,7 +13,6 @@
 #include <tinyxml.h>
 
 CaptionId g_prizeCaption = 0;
-std::int32_t g_diamondsCollected = 0;
 
 namespace {
 

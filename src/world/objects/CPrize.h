@@ -37,9 +37,9 @@ private:
     bool m_collected = false;
 };
 
-// The caption of the last collected prize, and the level's diamonds.
+// The caption of the last collected prize (g_diamondsCollected, the level's
+// diamonds, lives with the level file that saves it).
 extern CaptionId g_prizeCaption;
-extern std::int32_t g_diamondsCollected;
 
 // The effect of a prize kind on the bat that caught it; an unknown kind has none.
 void ApplyPrizeEffect(const std::string& kind, CBat& bat);

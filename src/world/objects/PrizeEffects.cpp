@@ -8,6 +8,7 @@
 #include "world/objects/CPrize.h"
 #include "world/objects/GameEffectHooks.h"
 #include "world/objects/GameEffects.h"
+#include "world/objects/LevelFile.h"
 #include "world/objects/SceneGlobals.h"
 #include "world/objects/SceneObjects.h"
 
