@@ -2,7 +2,9 @@
 // update, the command queue) on a level of 300 bricks before the far wall,
 // with 3, 30 or 100 balls in play. Balls at 15 units/s stay below the swept
 // test's threshold; at 30 each is swept on every sub-step, so the difference
-// is the cost of closing tunnelling.
+// is the cost of closing tunnelling. The bricks stand through every hit, and
+// a ball lost behind the bat is replaced outside the timing, so every step
+// holds the level and the balls its label says.
 #include <benchmark/benchmark.h>
 
 #include <tinyxml.h>
@@ -11,10 +13,13 @@
 #include <vector>
 
 #include "platform/physics/NxActor.h"
+#include "world/objects/CBall.h"
+#include "world/objects/CBrick.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CGrObject.h"
 #include "world/objects/ObjectFileReader.h"
 #include "world/objects/PhysicsConnection.h"
+#include "world/objects/SceneGlobals.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
 
@@ -29,6 +34,16 @@ std::vector<NxActor*> Make(const std::string& xml, const NxVec3& at)
     identity.id();
     ReadGroup(document.RootElement(), at, identity, list);
     return list;
+}
+
+void AddBall(int i, int balls, float speed)
+{
+    const NxVec3 at(-18.0f + 36.0f * float(i) / float(balls), 0.65f, -12.0f + float(i % 5));
+    for (NxActor* a : Make(R"(<Object type="ball"><Shapes><sphere radius="0.6"/><sphere radius="0.6"/></Shapes></Object>)", at)) {
+        a->setLinearVelocity(NxVec3{0.3f * speed, 0, 0.95f * speed});
+        if (CGrObject* o = CGrObject::FromUserData(a->userData))
+            static_cast<CBall*>(o)->speed = speed;
+    }
 }
 
 void Level(int balls, float speed)
@@ -47,32 +62,40 @@ void Level(int balls, float speed)
     for (int i = 0; i < 300; ++i) {
         const NxVec3 at(-14.25f + 1.5f * float(i % 20), 0.5f, -1.0f + 1.0f * float(i / 20));
         for (NxActor* a : Make(R"(<Object type="brick"><Shapes><box dimensions="1.4 1 0.9"/></Shapes></Object>)", at))
-            if (CGrObject* o = CGrObject::FromUserData(a->userData))
+            if (CGrObject* o = CGrObject::FromUserData(a->userData)) {
                 o->SetFrozen(true);
+                static_cast<CBrick*>(o)->energy = 1 << 30;
+            }
     }
-    for (int i = 0; i < balls; ++i) {
-        const NxVec3 at(-18.0f + 36.0f * float(i) / float(balls), 0.65f, -12.0f + float(i % 5));
-        for (NxActor* a : Make(R"(<Object type="ball"><Shapes><sphere radius="0.6"/><sphere radius="0.6"/></Shapes></Object>)", at))
-            a->setLinearVelocity(NxVec3{0.3f * speed, 0, 0.95f * speed});
-    }
+    for (int i = 0; i < balls; ++i)
+        AddBall(i, balls, speed);
 }
 
 void PlayStep()
 {
     StepPhysics(0.017f);
     std::vector<NxActor*> actors(g_NxScene->getActors(), g_NxScene->getActors() + g_NxScene->getNbActors());
+    // Updates only post removals, so every actor of the copy lives through the walk.
     for (NxActor* a : actors)
-        if (g_NxScene->hasActor(a))
-            if (CGrObject* o = CGrObject::FromUserData(a->userData))
-                o->Update(17, 1.7f);
+        if (CGrObject* o = CGrObject::FromUserData(a->userData))
+            o->Update(17, 1.7f);
     g_commandQueue.Process();
 }
 
 void BM_PlayStep(benchmark::State& state)
 {
-    Level(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)));
-    for (auto _ : state)
+    const int balls = static_cast<int>(state.range(0));
+    const float speed = static_cast<float>(state.range(1));
+    Level(balls, speed);
+    for (auto _ : state) {
         PlayStep();
+        if (g_ballCount < balls) {
+            state.PauseTiming();
+            for (int i = g_ballCount; i < balls; ++i)
+                AddBall(i, balls, speed);
+            state.ResumeTiming();
+        }
+    }
     DestroyPhysics();
 }
 
