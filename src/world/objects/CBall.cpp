@@ -34,9 +34,7 @@ constexpr float kBlastStrength = 5.0f;
 // v rescaled to length; a zero vector stays zero.
 NxVec3 Rescaled(NxVec3 v, float length)
 {
-    const float now = v.magnitude();
-    if (now > 0.0f)
-        v *= length / now;
+    v.setMagnitude(length);
     return v;
 }
 
@@ -48,15 +46,6 @@ bool MainPass()
 IDirect3DDevice8* Device()
 {
     return g_objectHooks.device ? g_objectHooks.device() : nullptr;
-}
-
-// The rubber effect follows the ball; its far end is set to the bat by the update.
-void RubberPosition(float* position, float*, void* owner)
-{
-    const NxVec3 p = static_cast<CBall*>(owner)->GetCMassPosition();
-    position[0] = p.x;
-    position[1] = p.y;
-    position[2] = p.z;
 }
 
 } // namespace
@@ -141,7 +130,8 @@ void CBall::SetRubber(bool on)
     if (on) {
         flags |= GOF_RUBBER;
         if (!particles && g_objectHooks.startAttachedParticles) {
-            particles = g_objectHooks.startAttachedParticles("rubber", &RubberPosition, this);
+            particles = g_objectHooks.startAttachedParticles("rubber", &ReportCMassPosition, this);
+            // Its far end is set to the bat by each update.
             PlaySoundPanned("ballrubbered");
         }
         return;
@@ -302,14 +292,7 @@ void CBall::Update(DWORD ms, float dt)
         SetPowerful(false, 0);
     actor->raiseBodyFlag(NX_BF_FROZEN_ROT);
 
-    if (flags & (GOF_GROWING | GOF_SHRINKING_TO_TARGET)) {
-        const float change = static_cast<float>(ms) * kScaleRate;
-        if (flags & GOF_GROWING)
-            scale = std::min(scale + change, targetScale);
-        else
-            scale = std::max(scale - change, targetScale);
-        if (scale == targetScale)
-            flags &= ~(GOF_GROWING | GOF_SHRINKING_TO_TARGET);
+    if (StepScaleToward(targetScale, static_cast<float>(ms) * kScaleRate)) {
         SetSphereRadius(kRadius * scale);
         const NxVec3 p = GetPosition();
         SetPosition(p.x, Height(), p.z);

@@ -334,16 +334,8 @@ void CBat::Update(DWORD ms, float)
         RemoveBarItem(g_rubberBarItem);
         g_rubberBarItem = 0;
     }
-    if (flags & (GOF_GROWING | GOF_SHRINKING_TO_TARGET)) {
-        const float change = static_cast<float>(ms) * kScaleRate;
-        if (flags & GOF_GROWING)
-            scale = std::min(scale + change, targetScale);
-        else
-            scale = std::max(scale - change, targetScale);
-        if (scale == targetScale)
-            flags &= ~(GOF_GROWING | GOF_SHRINKING_TO_TARGET);
+    if (StepScaleToward(targetScale, static_cast<float>(ms) * kScaleRate))
         SetSphereRadius(kHalfWidth * scale);
-    }
 }
 
 void CBat::AdvanceWeaponAnimation(DWORD ms)

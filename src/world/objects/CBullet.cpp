@@ -47,11 +47,10 @@ kxVector3 Kx(const NxVec3& v)
     return kxVector3{v.x, v.y, v.z};
 }
 
+// v rescaled to length; a zero vector stays zero.
 NxVec3 Rescaled(NxVec3 v, float length)
 {
-    const float now = v.magnitude();
-    if (now > 0.0f)
-        v *= length / now;
+    v.setMagnitude(length);
     return v;
 }
 
@@ -65,15 +64,6 @@ void StartEffect(const char* name, const NxVec3& at, const NxVec3* end = nullptr
         const float to[3] = {end->x, end->y, end->z};
         g_objectHooks.setParticleEndPoint(effect, to);
     }
-}
-
-// The attached trail of a shot follows its actor.
-void FollowActor(float* position, float*, void* owner)
-{
-    const NxVec3 p = static_cast<CGrObject*>(owner)->GetCMassPosition();
-    position[0] = p.x;
-    position[1] = p.y;
-    position[2] = p.z;
 }
 
 } // namespace
@@ -213,7 +203,7 @@ void CBullet::ReadExtra(const TiXmlElement* extra, std::int32_t& typeOut)
     ObjectAttributes a(*extra);
     const char* trail = a.Text("particles1", "");
     if (*trail && g_objectHooks.startAttachedParticles) {
-        particles = g_objectHooks.startAttachedParticles(trail, &FollowActor, this);
+        particles = g_objectHooks.startAttachedParticles(trail, &ReportCMassPosition, this);
         if (particles && g_objectHooks.setParticleEndPoint) {
             const NxVec3 top = GetPosition() + NxVec3{0, kBoltHeight, 0};
             const float to[3] = {top.x, top.y, top.z};

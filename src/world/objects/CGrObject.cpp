@@ -169,3 +169,24 @@ void CGrObject::WorldFromPose()
     world._43 = pose.t.z;
     world._44 = 1.0f;
 }
+
+void CGrObject::ReportCMassPosition(float* position, float*, void* owner)
+{
+    const NxVec3 p = static_cast<CGrObject*>(owner)->GetCMassPosition();
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+}
+
+bool CGrObject::StepScaleToward(float target, float change)
+{
+    if (!(flags & (GOF_GROWING | GOF_SHRINKING_TO_TARGET)))
+        return false;
+    if (flags & GOF_GROWING)
+        scale = std::min(scale + change, target);
+    else
+        scale = std::max(scale - change, target);
+    if (scale == target)
+        flags &= ~(GOF_GROWING | GOF_SHRINKING_TO_TARGET);
+    return true;
+}

@@ -111,7 +111,15 @@ public:
     std::uint32_t reserved = 0;
     D3DXMATRIX world;
 
+    // A particle position callback: the owner (a game object) reports its
+    // centre of mass; the box is left alone.
+    static void ReportCMassPosition(float* position, float* box, void* owner);
+
 protected:
+    // While GOF_GROWING or GOF_SHRINKING_TO_TARGET: the scale moves toward the
+    // target by change without passing it, and the flag clears on arrival.
+    // True when the scale moved.
+    bool StepScaleToward(float target, float change);
     // While set, WorldFromPose turns the pose's orientation by it (as the
     // left factor) for the draw only: the actor itself is never turned, so
     // its contacts and pending moves are not disturbed.
