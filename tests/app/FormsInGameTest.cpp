@@ -22,6 +22,28 @@
 
 namespace {
 
+// The picture in the build folder (tests run from ctest know where it is).
+void SavePicture(const d3d8test::Image& image, const char* name)
+{
+    const char* folder = std::getenv("QVX_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    d3d8::DecodedImage picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.bgra.resize(image.rgba.size());
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        picture.bgra[i] = image.rgba[i + 2];
+        picture.bgra[i + 1] = image.rgba[i + 1];
+        picture.bgra[i + 2] = image.rgba[i];
+        picture.bgra[i + 3] = 255;
+    }
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(d3d8::EncodePng(picture, png));
+    std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
 class FormsInGame : public qvxtest::StartedGame {
 protected:
     static void Send(UINT message, int x, int y)
@@ -79,22 +101,26 @@ TEST_F(FormsInGame, TheTestFormsShowWithTheCursorAndAnswerTheMouse)
     const std::uint8_t* button = image.Pixel(static_cast<unsigned>(play->rect.left + 12), static_cast<unsigned>(py));
     EXPECT_GT(button[2], 180);
 
-    if (const char* folder = std::getenv("QVX_SCREENSHOT_DIR")) {
-        d3d8::DecodedImage picture;
-        picture.width = image.width;
-        picture.height = image.height;
-        picture.bgra.resize(image.rgba.size());
-        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-            picture.bgra[i] = image.rgba[i + 2];
-            picture.bgra[i + 1] = image.rgba[i + 1];
-            picture.bgra[i + 2] = image.rgba[i];
-            picture.bgra[i + 3] = 255;
-        }
-        std::vector<std::uint8_t> png;
-        ASSERT_TRUE(d3d8::EncodePng(picture, png));
-        std::ofstream out(std::filesystem::path(folder) / "forms-in-game.png", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    SavePicture(image, "forms-in-game.png");
+
+    // The name dialog of the first start, its field clicked into.
+    g_formManager.HideAllForms();
+    g_formManager.Update(200);
+    kxFormDX* dialog = g_formManager.GetForm("addprofile");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(g_formManager.Show(dialog, true));
+    g_formManager.Update(300);
+    kxFormDXElement* field = dialog->FindChild("profile_name");
+    ASSERT_NE(field, nullptr);
+    const int fx = static_cast<int>(field->rect.CentreX()), fy = static_cast<int>(field->rect.CentreY());
+    Send(WM_MOUSEMOVE, fx, fy);
+    Send(WM_LBUTTONDOWN, fx, fy);
+    Send(WM_LBUTTONUP, fx, fy);
+    EXPECT_EQ(dialog->GetFocus(), field);
+    g_formManager.Update(17);
+    Frame();
+    ASSERT_TRUE(d3d8test::ReadBackBuffer(gfx::GetDevice(), image));
+    SavePicture(image, "name-dialog-in-game.png");
 }
 
 } // namespace

@@ -142,4 +142,19 @@ TEST_F(FormPixels, TheLetterboxClipsTheIntro)
     EXPECT_EQ(after.Width, kWidth); // the viewport is put back
 }
 
+TEST_F(FormPixels, ADeviceResetReleasesAndRebindsEveryForm)
+{
+    DrawForm(R"(<label name="l" pos="0.1 0.5" size="0.2 0.2" img_name="white"/>)");
+    kxFormDXElement* label = manager.GetForm("pixels\\f")->FindChild("l");
+    ASSERT_NE(label->texture, nullptr);
+    const kxFormRect before = label->rect;
+    manager.ReleaseDevice(true);
+    EXPECT_EQ(label->texture, nullptr);
+    EXPECT_FALSE(manager.Render());
+    manager.SetDevice(device);
+    EXPECT_NE(label->texture, nullptr);
+    EXPECT_FLOAT_EQ(label->rect.left, before.left);
+    EXPECT_FLOAT_EQ(label->rect.bottom, before.bottom);
+}
+
 } // namespace
