@@ -47,6 +47,8 @@ void ConnectGameWorld()
     o.frameTime = [] { return g_frameTime; };
     o.wallActive = [] { return HasAppFlag(AppFlag::WallActive); };
     o.lives = [] { return CScoreLibrary::GetLives(); };
+    o.setWallActive = [](bool on) { SetAppFlag(AppFlag::WallActive, on); };
+    o.paused = [] { return HasAppFlag(AppFlag::Paused); };
 
     // What a level load clears, resets and flags around the file.
     LevelFileHooks& l = g_levelFileHooks;

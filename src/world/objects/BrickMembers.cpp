@@ -8,6 +8,7 @@
 #include "render/models/CSkinMesh.h"
 #include "world/levels/CMaterial.h"
 #include "world/objects/CBrick.h"
+#include "world/objects/ModelAnimation.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/ObjectHooks.h"
 
@@ -36,29 +37,6 @@ void PlayDeadSound(CGrObject& object)
 {
     if (object.material)
         object.PlaySoundPanned(object.material->deadSound.c_str());
-}
-
-// The first non-zero last key time in a depth-first walk, a node's own
-// before its children's.
-std::uint32_t FirstLastTime(const CObject* node)
-{
-    for (; node; node = node->NextSibling()) {
-        if (auto* animation = dynamic_cast<const CAnimationNode*>(node); animation && animation->lastTime != 0)
-            return animation->lastTime;
-        if (const std::uint32_t below = FirstLastTime(node->FirstChild()))
-            return below;
-    }
-    return 0;
-}
-
-// How long the model's animation runs, in animation time units.
-std::uint32_t AnimationLength(const CSkinMesh* model)
-{
-    if (!model)
-        return 0;
-    if (const CAnimationNode* set = model->FirstAnimationSet(); set && set->lastTime != 0)
-        return set->lastTime;
-    return FirstLastTime(model->animations.FirstChild());
 }
 
 } // namespace
@@ -100,7 +78,7 @@ void CFirework::Update(DWORD ms, float dt)
 {
     CBrick::Update(ms, dt);
     // Decided here, not in Render: the rocket goes up even while nothing is drawn.
-    if (Launched() && (!mesh || clock * 4 > AnimationLength(mesh)))
+    if (Launched() && (!mesh || clock * 4 > GetAnimationLength(mesh)))
         FinishLaunch();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CGrObject;
+class CSkinMesh;
 class IDirect3DDevice8;
 class NxActor;
 class kxParticleInstanceDX;
@@ -51,6 +52,17 @@ struct ObjectHooks {
     bool (*wallActive)() = nullptr;
     // CScoreLibrary::GetLives: the player's lives (0 without it).
     std::int32_t (*lives)() = nullptr;
+    // Sets AppFlag::WallActive.
+    void (*setWallActive)(bool on) = nullptr;
+    // AppFlag::Paused.
+    bool (*paused)() = nullptr;
+    // Queues a frame of a model to be drawn after the objects with its
+    // materials' alphas at alpha (16 floats of the world matrix, row-vector form).
+    void (*queueFrameRender)(const float world[16], CSkinMesh* model, const char* frameName, float alpha) = nullptr;
 };
 
 extern ObjectHooks g_objectHooks;
+
+// True in the main pass, and whenever no pass is told (headless).
+inline bool InMainPass() { return !g_objectHooks.isMainPass || g_objectHooks.isMainPass(); }
+inline bool GamePaused() { return g_objectHooks.paused && g_objectHooks.paused(); }
