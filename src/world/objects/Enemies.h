@@ -104,6 +104,8 @@ public:
     NxVec3 velocity{0, 0, 0};
     float speed = 10.0f;
     float spin = 0.0f;
+    // Play time lived, counted in Update so it shrinks on time undrawn.
+    std::uint32_t age = 0;
 };
 
 // Explodes when a ball or a shot touches it; the robot (a contact dynamite
@@ -121,9 +123,13 @@ public:
     std::vector<std::string> effectNames;
 
 protected:
-    // The explosion, its effect, the dead sound and the camera shake; once.
-    // False when it has already gone off.
-    bool Explode();
+    // The explosion and its effect, with the dead sound and the short camera
+    // shake when loud; then the object dies. Once: a second call, from its
+    // own explosion finding it among the bricks, does nothing.
+    void Explode(bool loud);
+    // The radius and the explosion effect's name from the Extra element.
+    void ReadRadius(const TiXmlElement* extra);
+    bool exploded = false;
 };
 
 // The fused dynamite: explodes at any touch, or 1.5 s of play after it fell.
@@ -135,6 +141,7 @@ public:
     void Render(DWORD ms, float dt) override;
     void OnContact(NxActor* other, std::uint32_t events) override;
     void LoadExtra(const TiXmlElement* extra) override;
+    void Die() override;
 };
 
 // Thrown high: its fuse starts once it comes down below 15.
@@ -145,6 +152,7 @@ public:
     void Render(DWORD ms, float dt) override;
     void OnContact(NxActor*, std::uint32_t) override {}
     void LoadExtra(const TiXmlElement* extra) override;
+    void Die() override;
 };
 
 // A growing sphere for object files that name "explose"; never drawn.

@@ -2,7 +2,7 @@
 // A game scene with recording hooks (sounds, effects, bar items, the wall
 // flag) and objects made by keyword on one box actor each, for the tests of
 // the level devices, the hazards and the cloth.
-#include "GameSceneFixture.h"
+#include "PlayFixture.h"
 #include "platform/runtime/Random.h"
 #include "support/physics/ShapeActor.h"
 #include "world/levels/CMaterial.h"
@@ -33,11 +33,11 @@ inline DeviceRecord& Recorded()
     return record;
 }
 
-class DeviceSceneTest : public GameSceneTest {
+class DeviceSceneTest : public PlayTest {
 protected:
     void SetUp() override
     {
-        GameSceneTest::SetUp();
+        PlayTest::SetUp();
         qvx_srand(21);
         Recorded() = DeviceRecord{};
         g_objectHooks = ObjectHooks{};
@@ -76,7 +76,7 @@ protected:
         ClearSceneAndCommands();
         g_objectHooks = ObjectHooks{};
         g_barHooks = BarHooks{};
-        GameSceneTest::TearDown();
+        PlayTest::TearDown();
     }
 
     static NxActor* BoxActor(const NxVec3& at, NxU16 group = 2, bool dynamic = true)
@@ -110,6 +110,17 @@ protected:
         }
         object->AttachActor(BoxActor(at, 0));
         return object;
+    }
+    // The objects of a type in the scene.
+    template <class T = CGrObject>
+    std::vector<T*> All(ObjectType kind)
+    {
+        std::vector<T*> out;
+        ForEachObject([&](CGrObject& o) {
+            if (o.type == static_cast<std::int32_t>(kind))
+                out.push_back(static_cast<T*>(&o));
+        });
+        return out;
     }
     static int Count(GameCommandType type, NxActor* target = nullptr)
     {

@@ -74,22 +74,25 @@ TEST_F(LevelDeviceTest, EachDeviceAnswersATouchByItsKind)
         CGrObject* toucher = Toucher(c.toucher);
         device->OnContact(toucher->actor, NX_NOTIFY_ON_START_TOUCH);
 
-        if (*c.sound)
+        if (*c.sound) {
             EXPECT_EQ(Played(c.sound), 1);
-        else
+        } else {
             EXPECT_TRUE(Recorded().sounds.empty());
+        }
         const CGameCommand* spawn = First(GameCommandType::SpawnObjectFileAtPose);
         EXPECT_EQ(spawn != nullptr, c.effect == Effect::Kernel);
-        if (spawn)
+        if (spawn) {
             EXPECT_EQ(spawn->path, "Data/Objects/Interactive/Yadro.xml");
+        }
         const CGameCommand* prize = First(GameCommandType::SpawnObjectFile);
         EXPECT_EQ(prize != nullptr, c.effect == Effect::Prize);
         EXPECT_EQ(Count(GameCommandType::RemoveActor, toucher->actor), c.effect == Effect::RemovesToucher ? 1 : 0);
         EXPECT_EQ(Count(GameCommandType::RemoveActor, device->actor), c.effect == Effect::RemovesDevice ? 1 : 0);
         EXPECT_EQ(toucher->HasFlag(GOF_DRUNKEN), c.effect == Effect::Drunken);
         EXPECT_EQ(toucher->HasFlag(GOF_EXPLOSIVE), c.effect == Effect::Explosive);
-        if (std::string(c.keyword) == "pinball")
+        if (std::string(c.keyword) == "pinball") {
             EXPECT_EQ(static_cast<CPinball*>(device)->flipping != 0, c.effect == Effect::Flips);
+        }
     }
 }
 
