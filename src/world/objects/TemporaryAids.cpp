@@ -191,6 +191,9 @@ void CPinball::Render(DWORD ms, float)
             pose.t = NxVec3{m._41, m._42, m._43};
             actor->setCMassGlobalPose(pose);
         }
+    } else {
+        // A flipper model without the flippers' frames is drawn whole where its body stands.
+        CGrObject::Render(0, 0.0f);
     }
     if (clock > 600) {
         clock = 0;
