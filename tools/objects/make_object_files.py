@@ -149,7 +149,10 @@ def main():
     files = dict(FILES)
     for name in PRIZES:
         model = "almaz.x" if name == "almaz" else "prize.x"
-        files[f"prizes/{name}.xml"] = obj("prize", name, PRIZE_MATERIAL.get(name, name), [sphere(0.7)], model,
+        kind = PRIZE_MATERIAL.get(name, name)
+        # The halo of oreol.xml follows every prize; the caption is the kind's text.
+        files[f"prizes/{name}.xml"] = obj("prize", name, kind, [sphere(0.7)], model,
+                                          {"oreol": "oreol", "description": f"Prize_{kind}"},
                                           shapes_attrs=' rotfrozen="1"')
     for path, text in files.items():
         full = os.path.join(OUT, path)
