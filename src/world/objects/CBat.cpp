@@ -3,6 +3,8 @@
 #include "platform/physics/NxActor.h"
 #include "platform/physics/NxScene.h"
 #include "platform/runtime/Random.h"
+#include "platform/d3d8/D3D8.h"
+#include "render/models/CAnimationNode.h"
 #include "render/models/CFrameNode.h"
 #include "render/models/CSkinMesh.h"
 #include "world/objects/CBall.h"
@@ -55,6 +57,11 @@ constexpr NxU32 kBeamGroups = (1u << PG_BOARD) | (1u << PG_METALL);
 constexpr float kScaleRate = 0.001f;
 // The hit animation runs this long (bat-clock ms, at 4 x model time).
 constexpr std::uint32_t kHitAnimationEnd = 2400;
+// "Corpus" with a Cyrillic capital Es for its first letter, as some models spell it.
+constexpr const char* kCyrillicCorpus = "\xD0\xA1orpus";
+// Outside the main pass the bat is cut at the board's surface: the plane
+// through these points, its normal turned up, is this clip plane.
+constexpr DWORD kBatClipPlane = 2;
 
 void ShowAmmo(BarItemId item, std::int32_t ammo)
 {
@@ -273,6 +280,8 @@ void CBat::SetState(std::int32_t newState)
     }
     case 4:
         PlaySoundPanned("bat_dead");
+        if (CAnimationNode* sets = mesh ? mesh->FirstAnimationSet() : nullptr)
+            sets->AnimateByName(weaponAnimTime * 4, "Common");
         AddFragments();
         hitAnimTime = clock + kRemovalDelay;
         removalCountdown = kRemovalDelay;
@@ -366,17 +375,33 @@ void CBat::AdvanceWeaponAnimation(DWORD ms)
 void CBat::Render(DWORD ms, float dt)
 {
     clock += ms;
+    CAnimationNode* sets = mesh ? mesh->FirstAnimationSet() : nullptr;
     if (state != 4) {
-        // The lean relaxes toward 0 by 4 x ms without passing it.
+        // The lean relaxes toward 0 by 4 x ms without passing it; at rest the
+        // body stands straight (the frame's first letter may be Cyrillic).
         const std::int32_t relax = static_cast<std::int32_t>(4 * ms);
         leanAccumulator = leanAccumulator > 0 ? std::max(0, leanAccumulator - relax)
                                               : std::min(0, leanAccumulator + relax);
+        if (sets && leanAccumulator == 0) {
+            sets->AnimateFrameInSet(0, "Common", "Corpus");
+            sets->AnimateFrameInSet(0, "Common", kCyrillicCorpus);
+        }
+        if (sets)
+            sets->AnimateFrameInSet(clock * 4, "Common", "Ball");
         if (hitAnimTime != 0) {
+            if (sets)
+                sets->AnimateFrameInSet(hitAnimTime, "Hit", "Bita");
             hitAnimTime += 4 * ms;
             if (hitAnimTime > kHitAnimationEnd)
                 hitAnimTime = 0;
         }
+        if (sets && hitAnimTime == 0)
+            sets->AnimateFrameInSet(0, "Hit", "Bita");
+        if (sets && (flags & GOF_MAGNET))
+            sets->AnimateFrameInSet(0, "Hit", "Magnit");
         AdvanceWeaponAnimation(ms);
+        if (sets && weaponAnimTime != 0)
+            sets->AnimateByName(weaponAnimTime * 4, "Common");
     }
     DrawBat(ms, dt, false);
 }
@@ -389,8 +414,26 @@ void CBat::RenderShadow(DWORD ms, float dt)
 
 void CBat::DrawBat(DWORD ms, float dt, bool shadow)
 {
-    if (!mesh || !actor || !Device())
+    IDirect3DDevice8* device = Device();
+    if (!mesh || !actor || !device)
         return;
+    const bool clipped = shadow || !MainPass();
+    if (clipped) {
+        D3DXPLANE plane;
+        const D3DXVECTOR3 a(0, 0.1f, 10), b(-1.5f, 0.1f, 3), c(1.5f, 0.1f, 3);
+        D3DXPlaneFromPoints(&plane, &a, &b, &c);
+        if (plane.b < 0)
+            plane = D3DXPLANE(-plane.a, -plane.b, -plane.c, -plane.d);
+        device->SetClipPlane(kBatClipPlane, &plane.a);
+        device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1u << kBatClipPlane);
+    }
+    DrawBatFrames(ms, dt, shadow);
+    if (clipped)
+        device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
+void CBat::DrawBatFrames(DWORD ms, float dt, bool shadow)
+{
     if (state == 4) {
         if (!MainPass() || shadow)
             return;

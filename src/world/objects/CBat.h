@@ -86,7 +86,9 @@ private:
     CBat();
     // Steps the weapon animation time by ms (arming, ready, firing, putting away).
     void AdvanceWeaponAnimation(DWORD ms);
+    // The bat's frames, clipped at the board outside the main pass.
     void DrawBat(DWORD ms, float dt, bool shadow);
+    void DrawBatFrames(DWORD ms, float dt, bool shadow);
     void AddFragments();
 };
 

@@ -187,16 +187,16 @@ TEST_F(PlayTest, ALostBallShrinksAwayOnce)
 {
     BatInPlay();
     CBall* ball = Ball(NxVec3{22.5f, 0.65f, 0}, NxVec3{1, 0, 14});
-    const NxActor* actor = ball->actor;
+    const NxU32 actor = ball->actor->getSerial();
     Step();
-    ASSERT_TRUE(g_NxScene->hasActor(actor));
+    ASSERT_TRUE(Alive(actor));
     EXPECT_TRUE(ball->HasFlag(GOF_DYING));
     int steps = 1;
-    while (g_NxScene->hasActor(actor) && steps < 100) {
+    while (Alive(actor) && steps < 100) {
         Step();
         ++steps;
     }
-    EXPECT_FALSE(g_NxScene->hasActor(actor));
+    EXPECT_FALSE(Alive(actor));
     // 0.03 x 1.7 a step: the scale is gone after 20 updates (the fall may be quicker).
     EXPECT_LE(steps, 22);
 }

@@ -176,17 +176,17 @@ TEST_F(BatTest, EveryWeaponsShotReachesAndBreaksABrick)
         CBat* bat = BatInPlay();
         CBrick* brick = Brick(NxVec3{0, 1, 4}, NxVec3{2, 1, 1});
         ASSERT_NE(brick, nullptr);
-        const NxActor* brickActor = brick->actor;
+        const NxU32 brickActor = brick->actor->getSerial();
         const int bricksBefore = g_brickCount;
         bat->SetWeapon(bit);
         Steps(70);
         bat->Fire();
         int steps = 0;
-        while (g_NxScene->hasActor(brickActor) && steps < 300) {
+        while (Alive(brickActor) && steps < 300) {
             Step();
             ++steps;
         }
-        EXPECT_FALSE(g_NxScene->hasActor(brickActor)) << "the brick is broken and gone";
+        EXPECT_FALSE(Alive(brickActor)) << "the brick is broken and gone";
         EXPECT_EQ(g_brickCount, bricksBefore - 1);
         ClearScene();
         g_commandQueue.Reset();
@@ -230,8 +230,8 @@ TEST_F(BatTest, AHomingRocketRidesItsFlightTrackToTheBrickAndTakesTheTrackAlong)
         realKill(o);
     };
     bool reached = false;
-    const NxActor* brickActor = brick->actor;
-    for (int i = 0; i < 600 && (tracks.GetTrackCount() != 0 || g_NxScene->hasActor(brickActor)); ++i) {
+    const NxU32 brickActor = brick->actor->getSerial();
+    for (int i = 0; i < 600 && (tracks.GetTrackCount() != 0 || Alive(brickActor)); ++i) {
         Step();
         tracks.Update(kStepMs);
         reached = reached || std::find(g_killed.begin(), g_killed.end(), brick) != g_killed.end();
@@ -241,9 +241,120 @@ TEST_F(BatTest, AHomingRocketRidesItsFlightTrackToTheBrickAndTakesTheTrackAlong)
                 reached = true;
     }
     EXPECT_TRUE(reached);
-    EXPECT_FALSE(g_NxScene->hasActor(brickActor)) << "the rocket's blast broke the brick";
+    EXPECT_FALSE(Alive(brickActor)) << "the rocket's blast broke the brick";
     EXPECT_EQ(tracks.GetTrackCount(), 0u) << "the flight track went with the rocket";
     g_physicsObjectHooks.killNow = realKill;
     ClearScene();
     g_testTracks = nullptr;
+}
+
+namespace {
+std::vector<std::string> g_started;
+std::vector<NxVec3> g_endPoints;
+int g_strongShakes = 0;
+
+// Blasts pending in the queue, as (radius, strength).
+std::vector<std::pair<float, float>> PendingBlasts()
+{
+    std::vector<std::pair<float, float>> out;
+    for (const CGameCommand* c : g_commandQueue.Pending())
+        if (c->Type() == GameCommandType::Blast)
+            out.emplace_back(c->value1, c->value2);
+    return out;
+}
+} // namespace
+
+TEST_F(BatTest, TheLaserBeamReachesTheFarWallOrFortyAhead)
+{
+    g_started.clear();
+    g_endPoints.clear();
+    g_objectHooks.startParticles = [](const char* name, const float*) -> kxParticleInstanceDX* {
+        g_started.emplace_back(name);
+        return reinterpret_cast<kxParticleInstanceDX*>(&g_started); // a handle the test only compares
+    };
+    g_objectHooks.setParticleEndPoint = [](kxParticleInstanceDX*, const float* at) {
+        g_endPoints.push_back(NxVec3{at[0], at[1], at[2]});
+    };
+    CBat* bat = BatInPlay();
+    bat->SetWeapon(kWeaponLaser);
+    Steps(70);
+    bat->Fire();
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0], "laser");
+    ASSERT_EQ(g_endPoints.size(), 1u);
+    EXPECT_NEAR(g_endPoints[0].z, bat->GetPosition().z + 4 + 40, 1e-3f) << "nothing in the way";
+
+    Board(); // its far wall's near face stands at z = 15.5
+    Steps(40);
+    bat->Fire();
+    ASSERT_EQ(g_endPoints.size(), 2u);
+    EXPECT_NEAR(g_endPoints[1].z, 15.5f, 1e-3f);
+
+    // Without ammo a click draws no beam.
+    bat->ammo = 0;
+    Steps(40);
+    bat->Fire();
+    EXPECT_EQ(g_started.size(), 2u);
+}
+
+TEST_F(BatTest, ACometGoesOffOnceBelowTheBoard)
+{
+    g_strongShakes = 0;
+    g_objectHooks.shakeCameraStrong = [] { ++g_strongShakes; };
+    std::vector<NxActor*> list;
+    NxMat33 identity;
+    identity.id();
+    ASSERT_TRUE(LoadObjectFile("Data/Objects/Interactive/kometa.xml", NxVec3{0, 3, 0}, identity, list));
+    ASSERT_EQ(list.size(), 1u);
+    const NxU32 comet = list.front()->getSerial();
+    auto* object = static_cast<CKometa*>(CGrObject::FromUserData(list.front()->userData));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->HasFlag(GOF_HAS_LIGHT));
+    int steps = 0;
+    while (PendingBlasts().empty() && steps++ < 60) {
+        StepPhysics(0.017f);
+        object->Update(kStepMs, 1.7f);
+    }
+    ASSERT_EQ(PendingBlasts().size(), 1u);
+    EXPECT_EQ(PendingBlasts()[0], std::make_pair(25.0f, 7.0f));
+    // Below the board on the next update too, and touching the board: still one blast.
+    object->Update(kStepMs, 1.7f);
+    object->Explode();
+    EXPECT_EQ(PendingBlasts().size(), 1u);
+    EXPECT_EQ(g_strongShakes, 1);
+    g_commandQueue.Process(); // the removal was posted in this step's row
+    g_commandQueue.Process();
+    EXPECT_FALSE(Alive(comet));
+}
+
+TEST_F(BatTest, AShotWithoutAMaterialStillHitsAndGoes)
+{
+    Board();
+    std::vector<CGrObject*> made =
+        Make(R"(<Object type="bullet"><Shapes><sphere radius="0.2"/></Shapes>
+                  <Extra bulletType="4" disableGravity="1" velocity="0 0 30"/></Object>)",
+             NxVec3{0, 1, 0});
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made.front()->material, nullptr);
+    const NxU32 shot = made.front()->actor->getSerial();
+    for (int i = 0; i < 120 && Alive(shot); ++i) {
+        Step();
+    }
+    EXPECT_FALSE(Alive(shot)) << "the kernel went off at the far wall";
+}
+
+TEST_F(BatTest, AHomingRocketWithoutATargetOrHeadingDoesNotGoAstray)
+{
+    std::vector<CGrObject*> made = Make(
+        R"(<Object type="bullet"><Shapes><sphere radius="0.2"/></Shapes><Extra bulletType="5" disableGravity="1"/></Object>)",
+        NxVec3{0, 1, 0});
+    auto* rocket = static_cast<CBullet*>(made.front());
+    CBrick* brick = Brick(NxVec3{5, 1, 5});
+    rocket->target = brick;
+    rocket->Update(kStepMs, 1.7f); // at rest: it turns straight to the brick
+    const NxVec3 v = rocket->actor->getLinearVelocity();
+    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
+    EXPECT_NEAR(v.magnitude(), 10.0f, 1e-3f);
+    EXPECT_GT(v.x, 0);
+    EXPECT_GT(v.z, 0);
 }

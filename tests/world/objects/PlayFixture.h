@@ -64,6 +64,16 @@ protected:
                     visit(*o);
     }
 
+    // Whether the actor of that serial is still in the scene (an address may
+    // be taken again by a new actor once the old one is released).
+    static bool Alive(NxU32 serial)
+    {
+        for (NxU32 i = 0; i < g_NxScene->getNbActors(); ++i)
+            if (g_NxScene->getActors()[i]->getSerial() == serial)
+                return true;
+        return false;
+    }
+
     // Objects made from the XML text of one Object or group element.
     std::vector<CGrObject*> Make(const std::string& xml, const NxVec3& at)
     {
