@@ -105,6 +105,31 @@ TEST_F(FormDraw, TextAlignmentsPlaceTheTextAroundTheRectangle)
     }
 }
 
+TEST_F(FormDraw, MultilineTextIsWrappedAndCentredAsABlock)
+{
+    // 20 characters in a 96-pixel-wide label wrap into two lines of 12 and 8.
+    Load(R"(<label name="l" pos="0.1 0.1" size="0.12 0.1" text="abcdefghijklmnopqrst" text_align="multiline"
+        font_name="x.ttf" font_size="10"/>)");
+    Draw();
+    ASSERT_EQ(recorder.texts.size(), 1u);
+    // The block is 96 x 32, centred on (128, 510).
+    EXPECT_FLOAT_EQ(recorder.texts[0].x, 80.0f);
+    EXPECT_FLOAT_EQ(recorder.texts[0].y, 494.0f);
+}
+
+TEST_F(FormDraw, CentredLinesAreEachCentredOneBelowTheOther)
+{
+    Load(R"(<label name="l" pos="0.1 0.1" size="0.2 0.1" text="one\ntwo" text_align="center_multiline"
+        font_name="x.ttf" font_size="10"/>)", "lines");
+    Draw();
+    ASSERT_EQ(recorder.texts.size(), 2u);
+    EXPECT_EQ(recorder.texts[0].text, u"one ");
+    EXPECT_EQ(recorder.texts[1].text, u"two");
+    EXPECT_FLOAT_EQ(recorder.texts[0].x, 160.0f - 16.0f);
+    EXPECT_FLOAT_EQ(recorder.texts[1].x, 160.0f - 12.0f);
+    EXPECT_FLOAT_EQ(recorder.texts[1].y, recorder.texts[0].y + 16.0f);
+}
+
 TEST_F(FormDraw, InsetsMoveTheTextInwardBeforeAlignment)
 {
     Load(R"(<label name="l" pos="0.1 0.1" size="0.2 0.1" text="ab" text_align="center_left" offset_x="0.01"

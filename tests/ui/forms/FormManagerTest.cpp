@@ -5,6 +5,9 @@
 #include "support/device/TestDevice.h"
 #include "ui/forms/kxFormDXBar.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const char kMenu[] = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -53,6 +56,32 @@ TEST_F(FormManager, AWrongRootIsReadAgainAtEveryAsk)
     EXPECT_NE(manager.GetForm("bad\\x"), nullptr);
     EXPECT_EQ(manager.GetForm("..\\..\\etc\\x"), nullptr);
     EXPECT_EQ(manager.GetForm(""), nullptr);
+}
+
+std::vector<std::string> g_logLines;
+
+TEST_F(FormManager, ABadFormIsRefusedWithALogLineAndItsNeighboursLoad)
+{
+    g_logLines.clear();
+    manager.SetLog([](const char* line) { g_logLines.push_back(line); });
+    WriteForm("mixed.xml", R"(<forms>
+        <form name="bad"><label name="l" img_name="../../secret.png"/></form>
+        <form name="good"><label name="l" img_name="menu/a.png"/></form>
+    </forms>)");
+    EXPECT_EQ(manager.GetForm("mixed\\bad"), nullptr);
+    ASSERT_EQ(g_logLines.size(), 1u);
+    EXPECT_NE(g_logLines[0].find("mixed\\bad"), std::string::npos) << g_logLines[0];
+    EXPECT_NE(manager.GetForm("mixed\\good"), nullptr);
+    WriteForm("broken.xml", "<forms><form name=\"x\"><label name=\"a\"></forms>");
+    EXPECT_EQ(manager.GetForm("broken\\x"), nullptr);
+    EXPECT_EQ(g_logLines.size(), 2u);
+    std::string deep = "<forms><form name=\"d\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<label name=\"l\">";
+    WriteForm("deep.xml", deep);
+    EXPECT_EQ(manager.GetForm("deep\\d"), nullptr);
+    EXPECT_EQ(g_logLines.size(), 3u);
+    manager.SetLog(nullptr);
 }
 
 TEST_F(FormManager, FadeOutTurnsAroundFromTheAlphaReached)

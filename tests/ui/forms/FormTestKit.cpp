@@ -31,14 +31,20 @@ void InstallTestFont()
     };
     calls.wrap = [](kxFontDX*, WideString& text, float width, float, float, float& bw, float& bh,
                     std::vector<std::int32_t>* ends) {
+        // Lines break at line breaks and after as many characters as fit.
         const std::size_t perLine = std::max<std::size_t>(1, static_cast<std::size_t>(width) / kGlyphWidth);
         std::size_t lines = 0, widest = 0;
-        for (std::size_t start = 0; start < text.size(); start += perLine) {
-            const std::size_t n = std::min(perLine, text.size() - start);
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t brk = text.find(u'\n', start);
+            const std::size_t limit = brk == WideString::npos ? text.size() : brk;
+            const std::size_t n = std::min(perLine, limit - start);
             widest = std::max(widest, n);
             ++lines;
             if (ends)
                 ends->push_back(static_cast<std::int32_t>(start + n));
+            start += n;
+            if (start == brk)
+                ++start;
         }
         bw = static_cast<float>(widest * kGlyphWidth);
         bh = static_cast<float>(lines * kGlyphHeight);
