@@ -114,6 +114,10 @@ def main():
                                              box(0, 1, 22, 24, 1, 1)], "    "), "  "),
     ])))
     write("ball.x", frame("Ball", mesh("BallMesh", [sphere(0.6)], "  ")))
+    # The powerful and the explosive ball: the same sphere in their own colours.
+    white = "1.0;1.0;1.0;1.0;;"
+    write("ball-powerfull.x", frame("Ball", mesh("BallMesh", [sphere(0.6)], "  ").replace(white, "1.0;0.3;0.3;1.0;;")))
+    write("ball-explosive.x", frame("Ball", mesh("BallMesh", [sphere(0.6)], "  ").replace(white, "1.0;0.6;0.1;1.0;;")))
     write("bat.x", frame("Bat", mesh("BatMesh", [box(0, 0, 0, 3, 0.5, 0.6)], "  ")))
     write("brick.x", frame("Brick", mesh("BrickMesh", [box(0, 0, 0, 1.5, 0.6, 0.75)], "  ")))
 

@@ -263,3 +263,17 @@ TEST_F(PlayTest, BallsNeverTunnelNorStick)
         }
     }
 }
+
+TEST_F(PlayTest, PowerfulAndExplosiveBallsWearTheirOwnModels)
+{
+    CBall* ball = Ball(NxVec3{0, 0.65f, 0}, NxVec3{0, 0, 0});
+    ASSERT_NE(ball->mesh, nullptr);
+    const CSkinMesh* plain = ball->mesh;
+    ball->SetPowerful(true, 1000);
+    ASSERT_NE(ball->mesh, plain);
+    EXPECT_NE(ball->mesh->fileName.find("ball-powerfull.x"), std::string::npos);
+    ball->SetExplosive(true);
+    EXPECT_NE(ball->mesh->fileName.find("ball-explosive.x"), std::string::npos);
+    ball->SetExplosive(false);
+    EXPECT_EQ(ball->mesh, plain);
+}

@@ -6,6 +6,7 @@
 #include "GameSceneFixture.h"
 #include "platform/physics/NxActor.h"
 #include "platform/runtime/Random.h"
+#include "render/models/CSkinMesh.h"
 #include "render/models/CSkinMeshManager.h"
 #include "support/TestPaths.h"
 #include "world/levels/MaterialConnection.h"
