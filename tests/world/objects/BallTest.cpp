@@ -229,6 +229,9 @@ TEST_F(PlayTest, BallsNeverTunnelNorStick)
                 }
                 const float a = angle * 3.14159265f / 180.0f;
                 held->Hold(false);
+                // The release posts its own bounce; let it run before the ball is aimed.
+                g_commandQueue.Process();
+                g_commandQueue.Process();
                 held->SetPosition(0, CBall::kRadius * scale + 0.05f, -10);
                 held->scale = scale;
                 held->targetScale = scale;
@@ -254,8 +257,10 @@ TEST_F(PlayTest, BallsNeverTunnelNorStick)
                     const NxVec3 v = held->actor->getLinearVelocity();
                     flatSteps = std::fabs(v.z) < 0.5f ? flatSteps + 1 : 0;
                     ASSERT_LT(flatSteps, 120) << "running flat along the board";
-                    // The bat follows the ball, so the rally goes on.
-                    bat->MoveByMouse(p.x - bat->GetPosition().x);
+                    // The bat follows the ball, meeting it off centre, so the rally
+                    // goes on at changing angles.
+                    const float aim = 2.0f * std::sin(float(i) * 0.05f);
+                    bat->MoveByMouse(p.x + aim - bat->GetPosition().x);
                 }
                 ClearScene();
                 g_commandQueue.Reset();
