@@ -1,12 +1,18 @@
 #include "world/objects/CCommandQueue.h"
 
 #include "platform/physics/NxActor.h"
+#include "world/objects/GameEffects.h"
 
 #include <utility>
 
 namespace {
 constexpr std::size_t kGrowBy = 200;
+
+bool IsFogStage(GameCommandType type)
+{
+    return type == GameCommandType::FogIn || type == GameCommandType::FogHold || type == GameCommandType::FogOut;
 }
+} // namespace
 
 void CCommandQueue::Grow()
 {
@@ -153,9 +159,11 @@ void CCommandQueue::Process()
 
 void CCommandQueue::Reset()
 {
+    bool fogging = false;
     for (int row = 0; row < 2; ++row) {
         for (std::size_t i = 0; i < m_count[row]; ++i) {
             CGameCommand& record = *m_rows[row][i];
+            fogging = fogging || IsFogStage(record.type);
             record.type = GameCommandType::None;
             record.target = nullptr;
             record.joint = nullptr;
@@ -164,6 +172,10 @@ void CCommandQueue::Reset()
         m_count[row] = 0;
     }
     m_exclusive.clear();
+    // A fog cut short never reaches its last stage, which clears it: it would
+    // hang over the next level.
+    if (fogging)
+        EndFog();
 }
 
 void CCommandQueue::OnActorReleased(NxActor* actor)

@@ -269,6 +269,14 @@ TEST_F(CommandTest, FogThickensHoldsWhileABallPlaysAndThins)
     EXPECT_EQ(State(device, D3DRS_FOGENABLE), 0u);
     EXPECT_EQ(g_commandQueue.PendingCount(), 0u);
 
+    // A queue reset between levels takes a running fog with it.
+    g_commandQueue.PostFog();
+    clock.Advance(100);
+    g_commandQueue.Process();
+    ASSERT_EQ(State(device, D3DRS_FOGENABLE), 1u);
+    g_commandQueue.Reset();
+    EXPECT_EQ(State(device, D3DRS_FOGENABLE), 0u);
+
     g_objectHooks.device = nullptr;
     device->Release();
     d3d->Release();
