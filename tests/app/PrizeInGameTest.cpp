@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "app/AppFlags.h"
 #include "app/Globals.h"
+#include "app/MainLoop.h"
 #include "app/GraphicsDevice.h"
 #include "platform/physics/NxActor.h"
+#include "platform/runtime/Clock.h"
 #include "scores/CScoreLibrary.h"
 #include "support/StartedGame.h"
 #include "ui/fonts/kxTextEffect.h"
@@ -58,6 +61,33 @@ TEST_F(PrizeInGame, ACaughtPrizeShowsItsNameAndBringsItsLife)
     EXPECT_NE(g_prizeCaption, first);
     g_textEffectManager.Update(10000);
     EXPECT_EQ(g_textEffectManager.Find(kxTextEffectHandle{first}), nullptr);
+    ClearSceneAndCommands();
+}
+
+TEST_F(PrizeInGame, AFallingPrizeIsCaughtInTheGamesOwnStep)
+{
+    ASSERT_NE(Load("Data/Objects/Level/board.xml", {0, 0, 0}), nullptr);
+    ASSERT_NE(Load("Data/Objects/Bats/bat.xml", {0, 0, -9}), nullptr);
+    ASSERT_NE(g_bat, nullptr);
+    g_bat->SetFrozen(true);
+    g_bat->SetState(2);
+    g_bat->SetState(3);
+    g_bat->MoveTo(0, 0.5f, -9);
+    ASSERT_NE(Load("Data/Objects/Prizes/life.xml", {0, 2, -2}), nullptr);
+    const std::int32_t lives = CScoreLibrary::GetLives();
+    g_gameMode = GameMode::Playing;
+    SetAppFlag(AppFlag::Paused | AppFlag::LevelTransition | AppFlag::Loading, false);
+
+    qvx::ManualClock clock;
+    ResetFrameClock();
+    for (int i = 0; i < 300 && g_prizeCount > 0; ++i) {
+        clock.Advance(kStepUnit);
+        RunLoopPass();
+    }
+    EXPECT_EQ(g_prizeCount, 0);
+    EXPECT_EQ(CScoreLibrary::GetLives(), lives + 1);
+    EXPECT_NE(g_textEffectManager.Find(kxTextEffectHandle{g_prizeCaption}), nullptr);
+    g_gameMode = GameMode::Menu;
     ClearSceneAndCommands();
 }
 
