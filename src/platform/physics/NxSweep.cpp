@@ -68,27 +68,32 @@ bool actorsMayMeet(const NxScene& scene, const NxActor& self, const NxActor& oth
     return (scene.pairFlags(self, other) & NX_IGNORE_PAIR) == 0;
 }
 
-// The first stop of one solid shape on its way.
+// The first stop on its way of one solid shape, or of twins of it: shapes of
+// one actor with the same geometry at the same place (a ball's two spheres)
+// sweep once, and a hit counts when any twin may meet what was hit.
 class SolidSweep : public btCollisionWorld::ConvexResultCallback {
 public:
-    SolidSweep(const NxScene& scene, const NxShape& shape, const btVector3& motion)
-        : m_scene(scene), m_shape(shape), m_motion(motion)
+    SolidSweep(const NxScene& scene, const std::vector<const NxShape*>& twins, const btVector3& motion)
+        : m_scene(scene), m_twins(twins), m_motion(motion)
     {
+        const NxPhysicsSDK& sdk = scene.getPhysicsSDK();
+        for (const NxShape* twin : twins)
+            m_mask |= sdk.getGroupCollisionMask(twin->getGroup());
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const NxActor* other = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!other || !actorsMayMeet(m_scene, m_shape.getActor(), *other))
+        if (!other || !actorsMayMeet(m_scene, m_twins.front()->getActor(), *other))
             return false;
-        const NxPhysicsSDK& sdk = m_scene.getPhysicsSDK();
-        return (sdk.getGroupCollisionMask(m_shape.getGroup()) & other->backend().solidGroups) != 0;
+        return (m_mask & other->backend().solidGroups) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
         NxShape* other = hitShape(result.m_hitCollisionObject, result.m_localShapeInfo);
-        if (!other || !m_scene.shapesCollide(m_shape, *other))
+        if (!other || std::none_of(m_twins.begin(), m_twins.end(),
+                                   [&](const NxShape* twin) { return m_scene.shapesCollide(*twin, *other); }))
             return m_closestHitFraction;
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                               : result.m_hitCollisionObject->getWorldTransform().getBasis() *
@@ -101,9 +106,23 @@ public:
 
 private:
     const NxScene& m_scene;
-    const NxShape& m_shape;
+    const std::vector<const NxShape*>& m_twins;
     btVector3 m_motion;
+    NxU32 m_mask = 0;
 };
+
+// Spheres and boxes of the same size at the same place are twins.
+bool twins(const NxShape& a, const NxShape& b)
+{
+    if (a.getType() != b.getType() || !(a.getLocalPose() == b.getLocalPose()))
+        return false;
+    if (a.getType() != NX_SHAPE_SPHERE && a.getType() != NX_SHAPE_BOX)
+        return false;
+    btVector3 loA, hiA, loB, hiB;
+    a.backend().shape->getAabb(btTransform::getIdentity(), loA, hiA);
+    b.backend().shape->getAabb(btTransform::getIdentity(), loB, hiB);
+    return loA == loB && hiA == hiB;
+}
 
 // Every solid shape one trigger shape crosses on its way.
 class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
@@ -186,12 +205,23 @@ void NxStopFastBodies(NxScene& scene, const std::vector<NxFastBody>& fast)
         const btTransform to = body.getWorldTransform();
         const btVector3 motion = to.getOrigin() - f.from.getOrigin();
         btScalar first = 1;
-        for (NxU32 i = 0; i < f.actor->getNbShapes(); ++i) {
+        const NxU32 count = f.actor->getNbShapes();
+        std::vector<bool> swept(count, false);
+        std::vector<const NxShape*> group;
+        for (NxU32 i = 0; i < count; ++i) {
             const NxShape& shape = *f.actor->getShapes()[i];
-            if (!shape.backend().inCompound || !sweepable(shape))
+            if (swept[i] || !shape.backend().inCompound || !sweepable(shape))
                 continue;
+            group.assign(1, &shape);
+            for (NxU32 j = i + 1; j < count; ++j) {
+                const NxShape& other = *f.actor->getShapes()[j];
+                if (!swept[j] && other.backend().inCompound && twins(shape, other)) {
+                    group.push_back(&other);
+                    swept[j] = true;
+                }
+            }
             const btTransform local = shapeInBody(shape);
-            SolidSweep sweep(scene, shape, motion);
+            SolidSweep sweep(scene, group, motion);
             world.convexSweepTest(static_cast<const btConvexShape*>(shape.backend().shape.get()), f.from * local,
                                   to * local, sweep, 0);
             first = std::min(first, sweep.m_closestHitFraction);
