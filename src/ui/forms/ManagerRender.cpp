@@ -176,13 +176,16 @@ bool kxFormDXManager::Render()
     SweepHidingSet();
     if (!CanDraw() || m_drawList.empty())
         return false;
+    // Form by form, each one's images and then its texts: with every image
+    // first and every text after, the texts of a form under a dialog would
+    // show through the dialog's background (depth testing is off).
     const std::vector<kxFormDX*> drawn = m_drawList;
     if (m_recorder && !m_device) {
-        for (kxFormDX* form : drawn)
+        for (kxFormDX* form : drawn) {
             form->RenderImages();
-        FlushRecord();
-        for (kxFormDX* form : drawn)
+            FlushRecord();
             form->RenderText();
+        }
         return true;
     }
     D3DVIEWPORT8 saved{};
@@ -193,17 +196,17 @@ bool kxFormDXManager::Render()
     }
     kxStateBlockDX block(m_device);
     SetStates(block);
-    if (m_batch.Begin(false)) {
-        m_batchOpen = true;
-        for (kxFormDX* form : drawn)
+    for (kxFormDX* form : drawn) {
+        if (m_batch.Begin(false)) {
+            m_batchOpen = true;
             form->RenderImages();
-        m_batchOpen = false;
-        m_batch.Flush(false);
-    }
-    for (kxFormDX* form : drawn)
+            m_batchOpen = false;
+            m_batch.Flush(false);
+        }
         form->RenderText();
-    if (m_fonts && FormFonts().flush)
-        FormFonts().flush(m_fonts);
+        if (m_fonts && FormFonts().flush)
+            FormFonts().flush(m_fonts);
+    }
     if (letterbox)
         m_device->SetViewport(&saved);
     block.Restore();

@@ -130,6 +130,19 @@ TEST_F(FormDraw, CentredLinesAreEachCentredOneBelowTheOther)
     EXPECT_FLOAT_EQ(recorder.texts[1].y, recorder.texts[0].y + 16.0f);
 }
 
+TEST_F(FormDraw, ADialogCoversTheTextsOfTheFormUnderIt)
+{
+    kxFormDX* under = Load(R"(<label name="l" pos="0.1 0.1" size="0.2 0.1" text="menu" font_name="x.ttf" font_size="10"/>)",
+                           "under");
+    kxFormDX* dialog = Load(R"(<label name="panel" pos="0 0" size="1 1"/>)", "dialog");
+    Draw();
+    ASSERT_EQ(recorder.texts.size(), 1u);
+    const auto panel = recorder.QuadsOf(dialog->FindChild("panel"));
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_LT(recorder.texts[0].sequence, panel[0]->sequence);
+    EXPECT_LT(recorder.QuadsOf(under->FindChild("l"))[0]->sequence, recorder.texts[0].sequence);
+}
+
 TEST_F(FormDraw, InsetsMoveTheTextInwardBeforeAlignment)
 {
     Load(R"(<label name="l" pos="0.1 0.1" size="0.2 0.1" text="ab" text_align="center_left" offset_x="0.01"

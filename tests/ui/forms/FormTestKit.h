@@ -25,6 +25,7 @@ struct Quad {
     IDirect3DBaseTexture8* texture;
     kxBatchCallback callback;
     const kxFormDXElement* element;
+    int sequence; // order among every quad and text recorded
     float Left() const { return v[0].x; }
     float Top() const { return v[0].y; }
     float Right() const { return v[3].x; }
@@ -35,6 +36,7 @@ struct Text {
     std::u16string text;
     float x, y, z;
     DWORD colour;
+    int sequence;
 };
 
 class Recorder : public kxFormDrawRecorder {
@@ -49,12 +51,13 @@ public:
             q.texture = texture;
             q.callback = callback;
             q.element = static_cast<const kxFormDXElement*>(element);
+            q.sequence = next++;
             quads.push_back(q);
         }
     }
     void OnText(kxFontDX*, const kxFormTextDraw& draw) override
     {
-        texts.push_back(Text{*draw.text, draw.x, draw.y, draw.z, draw.colour});
+        texts.push_back(Text{*draw.text, draw.x, draw.y, draw.z, draw.colour, next++});
     }
     std::vector<const Quad*> QuadsOf(const kxFormDXElement* e) const
     {
@@ -71,6 +74,7 @@ public:
     }
     std::vector<Quad> quads;
     std::vector<Text> texts;
+    int next = 0;
 };
 
 struct Event {
