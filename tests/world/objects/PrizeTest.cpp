@@ -361,3 +361,24 @@ TEST_F(PrizeTest, AFallingPrizeIsCaughtByTheBatInPlay)
     EXPECT_TRUE(Called("lives 1"));
     EXPECT_EQ(g_seen.captions.size(), 1u);
 }
+
+TEST_F(PrizeTest, BelowTheBoardAPrizeIsDrawnOnlyInTheMainPass)
+{
+    static bool mainPass = false;
+    g_objectHooks.isMainPass = [] { return mainPass; };
+    std::vector<NxActor*> made;
+    NxMat33 identity;
+    identity.id();
+    ASSERT_TRUE(LoadObjectFile("Data/Objects/Prizes/life.xml", NxVec3{0, -2, 0}, identity, made));
+    auto* prize = static_cast<CPrize*>(CGrObject::FromUserData(made[0]->userData));
+    ASSERT_NE(prize->mesh, nullptr);
+    const std::uint32_t clock = prize->clock;
+    mainPass = false;
+    prize->Render(10, 0.1f); // a mirror or shadow pass: not drawn, its clock stands
+    EXPECT_EQ(prize->clock, clock);
+    mainPass = true;
+    prize->Render(10, 0.1f);
+    EXPECT_EQ(prize->clock, clock + 10);
+    // Drawn with the model's own materials; the kind stays named afterwards.
+    EXPECT_TRUE(prize->HasFlag(GOF_HAS_MATERIAL));
+}
