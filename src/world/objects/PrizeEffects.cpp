@@ -12,8 +12,6 @@
 #include "world/objects/SceneGlobals.h"
 #include "world/objects/SceneObjects.h"
 
-#include <cstring>
-#include <iterator>
 
 namespace {
 
