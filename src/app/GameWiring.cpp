@@ -4,6 +4,8 @@
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/MouseRay.h"
+#include "flow/Hud.h"
+#include "flow/LevelFlow.h"
 #include "foundation/CXmlCache.h"
 #include "render/CCamera.h"
 #include "render/particles/kxParticleManagerDX.h"
@@ -13,6 +15,8 @@
 #include "tracks/kxTrackManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/MaterialConnection.h"
+#include "world/objects/GameEffectHooks.h"
+#include "world/objects/GameRules.h"
 #include "world/objects/LevelFile.h"
 #include "world/objects/ObjectHooks.h"
 #include "world/objects/PhysicsConnection.h"
@@ -60,6 +64,12 @@ void ConnectGameWorld()
         SetAppFlag(AppFlag::Loading, loading);
     };
     l.resetCamera = [] { g_camera.Reset(); };
+    l.setMedalDisplay = &SetMedalDisplay;
+    l.medalTimer = &OnMedalTimer;
+
+    // The rules end a game through the flow, and show the lives on the HUD.
+    g_gameRulesHooks.finishGame = &FinishGame;
+    g_gameEffectHooks.updateLivesDisplay = &UpdateLivesDisplay;
 
     PhysicsWorldHooks& w = g_physicsWorldHooks;
     w.detachParticles = [](NxActor* actor) { g_particleManager.DetachOwner(actor); };

@@ -20,6 +20,7 @@
 #include "world/objects/CBat.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CGrObject.h"
+#include "world/objects/GameRules.h"
 #include "world/objects/SceneGlobals.h"
 #include "world/physics/PhysicsScene.h"
 #include "world/physics/kxDebrisManager.h"
@@ -69,7 +70,7 @@ void RunStep(DWORD step)
         if (PlayBlockRuns()) {
             StepPhysics(static_cast<float>(step) * 0.001f);
             UpdateObjects(step);
-            seam::UpdateGameRules();
+            UpdateGameRules();
             ApplyBatInput(g_mouseState);
             g_debrisManager.Update(step);
             g_trackManager.Update(step);

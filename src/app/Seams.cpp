@@ -26,6 +26,5 @@ void RenderFrame(DWORD)
     gfx::Present();
 }
 
-void UpdateGameRules() {}
 
 } // namespace seam

@@ -29,3 +29,9 @@ void RemoveBarItemByName(const char* text)
     if (text && g_barHooks.removeByName)
         g_barHooks.removeByName(text);
 }
+
+void RemoveAllBarItems()
+{
+    if (g_barHooks.removeAll)
+        g_barHooks.removeAll();
+}

@@ -19,6 +19,8 @@ struct BarHooks {
     void (*setText)(BarItemId item, const char* text) = nullptr;
     // Starts the removal of every item of that text.
     void (*removeByName)(const char* text) = nullptr;
+    // Every item of the bar removed (kxFormDXBar::RemoveAllItems): a new bat comes.
+    void (*removeAll)() = nullptr;
 };
 
 extern BarHooks g_barHooks;
@@ -29,3 +31,4 @@ void RemoveBarItem(BarItemId item);
 bool HasBarItem(BarItemId item);
 void SetBarItemText(BarItemId item, const char* text);
 void RemoveBarItemByName(const char* text);
+void RemoveAllBarItems();

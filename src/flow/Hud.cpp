@@ -1,0 +1,4 @@
+#include "flow/Hud.h"
+
+void UpdateLivesDisplay() {}
+void SetMedalDisplay(int) {}
