@@ -145,6 +145,21 @@ def main():
     write("pinball.x", frame("Pinball", mesh("PinballMesh", [box(-7, 0.5, -11, 3, 0.5, 0.4),
                                                             box(7, 0.5, -11, 3, 0.5, 0.4)], "  ")))
 
+    # The brick family's own models (data/data/objects/bricks). The firework
+    # bobs through its launch animation (1000 ticks, a quarter second of its clock).
+    write("firework.x", frame("Firework", mesh("FireworkMesh", [box(0, 1, 0, 0.5, 1, 0.5)], "  ")) + """
+AnimationSet Launch {
+  Animation { { Firework }
+    AnimationKey { 2; 3; 0; 3; 0,0,0;;, 500; 3; 0,0.6,0;;, 1000; 3; 0,0,0;;; }
+  }
+}""")
+    write("tree.x", frame("Tree", mesh("TreeMesh", [box(0, 2, 0, 0.5, 2, 0.5), box(0, 4.5, 0, 1.5, 1, 1.5)], "  ")))
+    write("train.x", frame("Train", mesh("TrainMesh", [box(0, 0.8, 0, 1, 0.8, 2)], "  ")))
+    write("flicker.x", frame("Flicker", mesh("FlickerMesh", [box(0, 1.5, 0, 0.4, 1.5, 0.4)], "  ")))
+    write("smoker.x", frame("Smoker", mesh("SmokerMesh", [box(0, 1.2, 0, 0.6, 1.2, 0.6)], "  ")))
+    # The splinter of shattering bricks, drawn at the size of each piece.
+    write("chips.x", frame("Chips", mesh("ChipsMesh", [sphere(1.0, 3, 5)], "  ")))
+
 
 if __name__ == "__main__":
     main()

@@ -115,6 +115,23 @@ void NxActor::setName(const char* name)
     m_name = name ? name : "";
 }
 
+void NxActor::shapeResized(NxShape& shape)
+{
+    NxActorBackend& b = *m_backend;
+    if (m_valid && b.compound && shape.backend().inCompound) {
+        btCompoundShape& compound = *b.compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            if (compound.getChildShape(i) != shape.backend().shape.get())
+                continue;
+            compound.updateChildTransform(i, compound.getChildTransform(i), true);
+            if (b.inWorld)
+                m_scene->backend().world->updateSingleAabb(b.body.get());
+            return;
+        }
+    }
+    shapesChanged();
+}
+
 void NxActor::shapesChanged()
 {
     if (!m_valid)

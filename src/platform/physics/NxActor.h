@@ -136,6 +136,9 @@ public:
     NxActorBackend& backend() const { return *m_backend; }
     // A shape's group, trigger flags or geometry changed.
     void shapesChanged();
+    // One solid shape changed its size only: its box is refreshed in place,
+    // which is far cheaper than rebuilding the body (debris shrinks every step).
+    void shapeResized(NxShape& shape);
     bool isKinematic() const { return m_dynamic && (m_bodyFlags & NX_BF_KINEMATIC); }
     // Neither static nor kinematic: moved by the solver.
     bool isSimulated() const { return m_dynamic && !(m_bodyFlags & NX_BF_KINEMATIC); }

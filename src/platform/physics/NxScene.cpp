@@ -87,7 +87,11 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     NxSceneBackend& b = *m_backend;
     b.configuration = std::make_unique<btDefaultCollisionConfiguration>();
     b.dispatcher = std::make_unique<btCollisionDispatcher>(b.configuration.get());
-    b.broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // New bodies find their pairs at the next step rather than one by one as
+    // they are added: a burst of debris is hundreds of bodies at once.
+    broadphase->m_deferedcollide = true;
+    b.broadphase = std::move(broadphase);
     b.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     b.world = std::make_unique<btDiscreteDynamicsWorld>(b.dispatcher.get(), b.broadphase.get(), b.solver.get(),
                                                         b.configuration.get());

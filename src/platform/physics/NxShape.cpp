@@ -103,7 +103,7 @@ void NxShape::geometryChanged()
 {
     m_backend->probe->setCollisionShape(m_backend->shape.get());
     m_backend->shape->setUserPointer(this);
-    m_actor->shapesChanged();
+    m_actor->shapeResized(*this);
 }
 
 void NxShape::fillDesc(NxShapeDesc& desc) const

@@ -19,6 +19,23 @@ TEST_F(SceneTest, BallFallsAndRestsOnBox)
     EXPECT_LT(ball->getLinearVelocity().magnitude(), 0.05f);
 }
 
+TEST_F(SceneTest, ResizedBallMeetsTheWorldAtItsNewSize)
+{
+    Box(NxVec3(0, 0, 0), NxVec3(5, 0.5f, 5), false);
+    NxActor* ball = Ball(NxVec3(0, 1.5f, 0), 1.0f);
+    ASSERT_NE(ball, nullptr);
+    Step(120);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 1.5f, 0.02f);
+    // Shrunk in place: it settles lower, and what others meet is the small ball.
+    ball->getShapes()[0]->isSphere()->setRadius(0.25f);
+    ball->wakeUp();
+    Step(120);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 0.75f, 0.02f);
+    NxActor* drop = Ball(NxVec3(0.6f, 3, 0), 0.25f);
+    Step(120);
+    EXPECT_NEAR(drop->getGlobalPosition().y, 0.75f, 0.02f) << "falls past the shrunk ball, not onto its old size";
+}
+
 TEST_F(SceneTest, BallRestsOnPlane)
 {
     NxPlaneShapeDesc plane;
