@@ -1,5 +1,5 @@
 // CPU time of one play step as the main loop runs it (physics, every object's
-// update, the command queue) on a level of 300 bricks before the far wall,
+// update, the debris, the command queue) on a level of 300 bricks before the far wall,
 // with 3, 30 or 100 balls in play. Balls at 15 units/s stay below the swept
 // test's threshold; at 30 each is swept on every sub-step, so the difference
 // is the cost of closing tunnelling. The bricks stand through every hit, and
@@ -7,11 +7,9 @@
 // holds the level and the balls its label says.
 #include <benchmark/benchmark.h>
 
-#include <tinyxml.h>
-
-#include <string>
 #include <vector>
 
+#include "BenchLevel.h"
 #include "platform/physics/NxActor.h"
 #include "world/objects/CBall.h"
 #include "world/objects/CBrick.h"
@@ -25,16 +23,7 @@
 
 namespace {
 
-std::vector<NxActor*> Make(const std::string& xml, const NxVec3& at)
-{
-    TiXmlDocument document;
-    document.Parse(xml.c_str());
-    std::vector<NxActor*> list;
-    NxMat33 identity;
-    identity.id();
-    ReadGroup(document.RootElement(), at, identity, list);
-    return list;
-}
+using namespace benchlevel;
 
 void AddBall(int i, int balls, float speed)
 {
@@ -48,20 +37,10 @@ void AddBall(int i, int balls, float speed)
 
 void Level(int balls, float speed)
 {
-    CreatePhysicsSDK();
-    ConnectGameObjectsToPhysics();
-    InitPhysicsScene();
-    g_commandQueue.Reset();
-    Make(R"(<Object type="board"><Shapes>
-              <box dimensions="44 1 40" translation="0 -0.5 0"/>
-              <box dimensions="1 4 40" translation="-20.5 2 0"/>
-              <box dimensions="1 4 40" translation="20.5 2 0"/>
-              <box dimensions="44 4 1" translation="0 2 16"/></Shapes></Object>)",
-         NxVec3{0, 0, 0});
+    SceneWithBoard();
     Make(R"(<Object type="bat"><Shapes><box dimensions="6 1 1.2"/></Shapes></Object>)", NxVec3{0, 0, -20.5f});
     for (int i = 0; i < 300; ++i) {
-        const NxVec3 at(-14.25f + 1.5f * float(i % 20), 0.5f, -1.0f + 1.0f * float(i / 20));
-        for (NxActor* a : Make(R"(<Object type="brick"><Shapes><box dimensions="1.4 1 0.9"/></Shapes></Object>)", at))
+        for (NxActor* a : Make(kBrick, BrickPlace(i)))
             if (CGrObject* o = CGrObject::FromUserData(a->userData)) {
                 o->SetFrozen(true);
                 static_cast<CBrick*>(o)->energy = 1 << 30;
@@ -69,17 +48,6 @@ void Level(int balls, float speed)
     }
     for (int i = 0; i < balls; ++i)
         AddBall(i, balls, speed);
-}
-
-void PlayStep()
-{
-    StepPhysics(0.017f);
-    std::vector<NxActor*> actors(g_NxScene->getActors(), g_NxScene->getActors() + g_NxScene->getNbActors());
-    // Updates only post removals, so every actor of the copy lives through the walk.
-    for (NxActor* a : actors)
-        if (CGrObject* o = CGrObject::FromUserData(a->userData))
-            o->Update(17, 1.7f);
-    g_commandQueue.Process();
 }
 
 void BM_PlayStep(benchmark::State& state)

@@ -5,12 +5,11 @@
 // same level with nothing breaking runs beside it as the baseline.
 #include <benchmark/benchmark.h>
 
-#include <tinyxml.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "BenchLevel.h"
 #include "platform/physics/NxActor.h"
 #include "platform/runtime/Random.h"
 #include "world/levels/CMaterial.h"
@@ -23,7 +22,7 @@
 
 namespace {
 
-constexpr DWORD kStepMs = 17;
+using namespace benchlevel;
 
 CMaterial& ShatterMaterial()
 {
@@ -38,33 +37,13 @@ CMaterial& ShatterMaterial()
     return material;
 }
 
-std::vector<NxActor*> Make(const std::string& xml, const NxVec3& at)
-{
-    TiXmlDocument document;
-    document.Parse(xml.c_str());
-    std::vector<NxActor*> list;
-    NxMat33 identity;
-    ReadGroup(document.RootElement(), at, identity, list);
-    return list;
-}
-
 std::vector<CBrick*> Level()
 {
     qvx_srand(5);
-    CreatePhysicsSDK();
-    ConnectGameObjectsToPhysics();
-    InitPhysicsScene();
-    g_commandQueue.Reset();
-    Make(R"(<Object type="board"><Shapes>
-              <box dimensions="44 1 40" translation="0 -0.5 0"/>
-              <box dimensions="1 4 40" translation="-20.5 2 0"/>
-              <box dimensions="1 4 40" translation="20.5 2 0"/>
-              <box dimensions="44 4 1" translation="0 2 16"/></Shapes></Object>)",
-         NxVec3{0, 0, 0});
+    SceneWithBoard();
     std::vector<CBrick*> bricks;
     for (int i = 0; i < 300; ++i) {
-        const NxVec3 at(-14.25f + 1.5f * float(i % 20), 0.5f, -1.0f + 1.0f * float(i / 20));
-        for (NxActor* a : Make(R"(<Object type="brick"><Shapes><box dimensions="1.4 1 0.9"/></Shapes></Object>)", at))
+        for (NxActor* a : Make(kBrick, BrickPlace(i)))
             if (CGrObject* o = CGrObject::FromUserData(a->userData)) {
                 o->SetMaterial(&ShatterMaterial());
                 o->SetFrozen(true);
@@ -72,18 +51,6 @@ std::vector<CBrick*> Level()
             }
     }
     return bricks;
-}
-
-void PlayStep()
-{
-    StepPhysics(kStepMs * 0.001f);
-    std::vector<NxActor*> actors(g_NxScene->getActors(), g_NxScene->getActors() + g_NxScene->getNbActors());
-    for (NxActor* a : actors)
-        if (g_NxScene->hasActor(a))
-            if (CGrObject* o = CGrObject::FromUserData(a->userData))
-                o->Update(kStepMs, kStepMs * 0.1f);
-    g_debrisManager.Update(kStepMs);
-    g_commandQueue.Process();
 }
 
 void BM_PlayStepNothingBreaks(benchmark::State& state)

@@ -138,26 +138,6 @@ void CFlicker::Update(DWORD ms, float dt)
     }
 }
 
-bool CFlicker::Save(qvx::BinaryWriter& file)
-{
-    if (!CBrick::Save(file))
-        return false;
-    SaveEffectNames(file);
-    return file.Ok();
-}
-
-bool CFlicker::Load(qvx::BinaryReader& file) { return CBrick::Load(file) && LoadEffectNames(file); }
-
-bool CSmoker::Save(qvx::BinaryWriter& file)
-{
-    if (!CBrick::Save(file))
-        return false;
-    SaveEffectNames(file);
-    return file.Ok();
-}
-
-bool CSmoker::Load(qvx::BinaryReader& file) { return CBrick::Load(file) && LoadEffectNames(file); }
-
 // --- train and tree ----------------------------------------------------------
 
 void CTrain::OnContact(NxActor* other, std::uint32_t)

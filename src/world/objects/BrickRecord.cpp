@@ -103,11 +103,12 @@ bool CBrick::Load(qvx::BinaryReader& file)
     return file.Ok();
 }
 
-void CBrick::SaveEffectNames(qvx::BinaryWriter& file) const
+bool CBrick::SaveEffectNames(qvx::BinaryWriter& file) const
 {
     file.WriteU32(static_cast<std::uint32_t>(effectNames.size()));
     for (const std::string& name : effectNames)
         file.WriteString32(name);
+    return file.Ok();
 }
 
 bool CBrick::LoadEffectNames(qvx::BinaryReader& file)

@@ -65,7 +65,7 @@ protected:
     // texture animation.
     void UpdateBrick(DWORD ms, float dt);
     // Writes and reads the effect names (flicker and smoker keep them).
-    void SaveEffectNames(qvx::BinaryWriter& file) const;
+    bool SaveEffectNames(qvx::BinaryWriter& file) const;
     bool LoadEffectNames(qvx::BinaryReader& file);
 
 private:
@@ -105,13 +105,19 @@ private:
     void FinishLaunch();
 };
 
+// A member whose level record keeps its effect names (restarted on load).
+template <ObjectType Kind>
+class CEffectBrick : public CBrickMember<Kind> {
+public:
+    bool Save(qvx::BinaryWriter& file) override { return CBrick::Save(file) && this->SaveEffectNames(file); }
+    bool Load(qvx::BinaryReader& file) override { return CBrick::Load(file) && this->LoadEffectNames(file); }
+};
+
 // A tall brick that one hit kills, with a pulsing light.
-class CFlicker : public CBrickMember<ObjectType::Flicker> {
+class CFlicker : public CEffectBrick<ObjectType::Flicker> {
 public:
     void SetMaterial(CMaterial* material) override;
     void Update(DWORD ms, float dt) override;
-    bool Save(qvx::BinaryWriter& file) override;
-    bool Load(qvx::BinaryReader& file) override;
 
     float lightLevel = 0.0f;
     float lightStep = 0.1f;
@@ -123,11 +129,7 @@ private:
 };
 
 // A brick that keeps its smoke effects over a level file.
-class CSmoker : public CBrickMember<ObjectType::Smoker> {
-public:
-    bool Save(qvx::BinaryWriter& file) override;
-    bool Load(qvx::BinaryReader& file) override;
-};
+class CSmoker : public CEffectBrick<ObjectType::Smoker> {};
 
 // A train on a track: hits never kill it, they stop every track.
 class CTrain : public CBrickMember<ObjectType::Train> {
