@@ -53,6 +53,8 @@ void ConnectGameWorld()
     o.lives = [] { return CScoreLibrary::GetLives(); };
     o.setWallActive = [](bool on) { SetAppFlag(AppFlag::WallActive, on); };
     o.paused = [] { return HasAppFlag(AppFlag::Paused); };
+    o.stillBackground = [] { return HasAppFlag(AppFlag::StillBackground); };
+    o.inMenu = [] { return g_gameMode == GameMode::Menu; };
 
     // What a level load clears, resets and flags around the file.
     LevelFileHooks& l = g_levelFileHooks;

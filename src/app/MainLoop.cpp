@@ -7,6 +7,7 @@
 #include "app/AppFlags.h"
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"
+#include "app/RenderFrame.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "flow/LevelFlow.h"
@@ -64,7 +65,7 @@ void RunStep(DWORD step)
     g_uiTimer.Tick(true);
     g_gameTimer.Tick(true);
     if (!HasAppFlag(AppFlag::Loading)) {
-        seam::RenderFrame(step);
+        RenderFrame(step);
         UpdatePointerMode();
         g_mouse.ReadMouse(g_mouseState);
         if (PlayBlockRuns()) {

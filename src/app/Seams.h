@@ -1,15 +1,21 @@
 #pragma once
-// Calls from start-up, the main loop and the window procedure into parts of
-// the game that do not exist yet: the frame passes. Each seam is named after
-// the call it stands for and does the least it can until it is pointed at the
-// real code (the frame is a cleared screen, so the window shows the steps).
+// Calls from start-up, the main loop, the window procedure and the frame
+// into parts of the game that do not exist yet: the HUD, the high-score
+// table and the console. Each seam is named
+// after the call it stands for and does the least it can until it is
+// pointed at the real code.
 #include "platform/base/WinTypes.h"
 
 namespace seam {
 
 // --- Frame ---
-// The frame passes: until they exist, a cleared frame with the interface
-// layers (captions, forms, text) over it.
-void RenderFrame(DWORD ms);
+// The HUD over the scene, after the captions.
+void DrawHud();
+// While the high-score table is shown: the online table's poll while it is
+// pending, else the table.
+void PollOnlineScores();
+void DrawHighScoreTable();
+// The console over the interface text.
+void kxConsole_Draw();
 
 } // namespace seam

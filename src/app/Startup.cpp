@@ -44,6 +44,7 @@
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/LevelList.h"
 #include "world/objects/ObjectHooks.h"
+#include "world/objects/SceneObjects.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
 #include "world/physics/kxDebrisManager.h"
@@ -231,6 +232,7 @@ HRESULT DestroyGraphicsAndPhysics()
 {
     ClearScene();
     g_debrisManager.ReleaseAll();
+    DestroyDetachedSceneObjects();
     // The scene, debris, both mesh caches (their meshes belong to the SDK),
     // then the SDK.
     DestroyPhysics();

@@ -100,7 +100,12 @@ void CGrObject::RenderStencil(DWORD, float)
     device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
     device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    // The all-zero material is invisible only when its alpha weighs the
+    // colour: set the factors here, not left to whatever pass came before
+    // (on the first frame none did, and the floor drew black).
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetTexture(0, nullptr);
     const D3DMATERIAL8 none{};
     device->SetMaterial(&none);

@@ -59,6 +59,10 @@ struct ObjectHooks {
     // Queues a frame of a model to be drawn after the objects with its
     // materials' alphas at alpha (16 floats of the world matrix, row-vector form).
     void (*queueFrameRender)(const float world[16], CSkinMesh* model, const char* frameName, float alpha) = nullptr;
+    // AppFlag::StillBackground: the backdrop stands still.
+    bool (*stillBackground)() = nullptr;
+    // GameMode::Menu: the menus show (the scene light follows its material).
+    bool (*inMenu)() = nullptr;
 };
 
 extern ObjectHooks g_objectHooks;

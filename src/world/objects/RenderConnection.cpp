@@ -2,9 +2,11 @@
 
 #include "render/CCamera.h"
 #include "render/CDirect3D.h"
+#include "render/CFrameRenderQueue.h"
 #include "render/particles/kxParticleInstanceDX.h"
 #include "render/particles/kxParticleManagerDX.h"
 #include "world/objects/ObjectHooks.h"
+#include "world/objects/ScenePasses.h"
 
 void ConnectGameObjectsToRender()
 {
@@ -19,4 +21,8 @@ void ConnectGameObjectsToRender()
     o.setParticleEndPoint = [](kxParticleInstanceDX* instance, const float position[3]) {
         instance->secondPoint = D3DXVECTOR3(position[0], position[1], position[2]);
     };
+    o.queueFrameRender = [](const float world[16], CSkinMesh* model, const char* frameName, float alpha) {
+        QueueFrameRender(D3DXMATRIX(world), model, nullptr, frameName, alpha);
+    };
+    ConnectGameObjectsToShadowCaster();
 }

@@ -1,6 +1,10 @@
 #include "world/objects/SceneObjects.h"
 
+#include "platform/d3d8/D3D8.h"
 #include "platform/physics/NxActor.h"
+#include "platform/physics/NxShape.h"
+#include "render/models/CSkinMesh.h"
+#include "world/objects/ObjectHooks.h"
 #include "world/objects/SceneGlobals.h"
 #include "world/physics/ActorHelpers.h"
 #include "world/physics/PhysicsScene.h"
@@ -11,7 +15,11 @@ namespace {
 template <class T>
 T* Replace(T*& current, T* (*make)())
 {
-    DestroyObject(current);
+    // The renderer's own light has no actor, so no scene clear takes it.
+    if (current && !current->actor)
+        delete current;
+    else
+        DestroyObject(current);
     current = make();
     return current;
 }
@@ -21,6 +29,14 @@ void Forget(T*& current, T* self)
 {
     if (current == self)
         current = nullptr;
+}
+
+IDirect3DDevice8* Device() { return g_objectHooks.device ? g_objectHooks.device() : nullptr; }
+
+void DepthWrites(IDirect3DDevice8* device, bool on)
+{
+    if (device)
+        device->SetRenderState(D3DRS_ZWRITEENABLE, on ? TRUE : FALSE);
 }
 
 } // namespace
@@ -39,6 +55,59 @@ void CBoard::SetGroup(std::uint16_t group)
         actor->getShapes()[0]->setGroup(PG_BOARD_BASE);
 }
 
+void CBoard::SetFrozen(bool on)
+{
+    if (actor) {
+        NxMat34 origin;
+        origin.id();
+        actor->setGlobalPose(origin);
+    }
+    m_restPosition = NxVec3{0, 0, 0};
+    m_lifted = false;
+    SetFlag(GOF_FROZEN, on);
+}
+
+void CBoard::DrawStencilFrame(DWORD, float)
+{
+    IDirect3DDevice8* device = Device();
+    DepthWrites(device, false);
+    if (mesh) {
+        WorldFromPose();
+        mesh->DrawFrameTree(device, world, "Stencil");
+    }
+    DepthWrites(device, true);
+}
+
+void CBoard::DrawBorder(DWORD, float)
+{
+    IDirect3DDevice8* device = Device();
+    if (!mesh)
+        return;
+    DepthWrites(device, false);
+    WorldFromPose();
+    mesh->DrawFrame(device, world, "Bottom");
+    DepthWrites(device, true);
+    mesh->DrawFrameTree(device, world, "Border");
+}
+
+void CBoard::Lift(float height)
+{
+    if (!actor)
+        return;
+    if (!m_lifted)
+        m_restPosition = actor->getGlobalPosition();
+    m_lifted = true;
+    actor->setGlobalPosition(m_restPosition + NxVec3{0, height, 0});
+}
+
+void CBoard::Settle()
+{
+    if (!actor || !m_lifted)
+        return;
+    m_lifted = false;
+    actor->setGlobalPosition(m_restPosition);
+}
+
 CBackGround::CBackGround() : CGrObject(ObjectType::Background) {}
 CBackGround::~CBackGround() { Forget(g_background, this); }
 CBackGround* CBackGround::Create()
@@ -48,19 +117,37 @@ CBackGround* CBackGround::Create()
 
 CLight::CLight() : CGrObject(ObjectType::Light) {}
 CLight::~CLight() { Forget(g_light, this); }
-void CLight::StartNight(std::uint32_t duration)
-{
-    effectUntil = clock + duration;
-    effectRunning = true;
-}
 CLight* CLight::Create()
 {
     return Replace<CLight>(g_light, [] { return new CLight; });
 }
 
-CShadowCaster::CShadowCaster() : CGrObject(ObjectType::ShadowCaster) {}
+CShadowCaster::CShadowCaster() : CGrObject(ObjectType::ShadowCaster) { D3DXMatrixIdentity(&shadowMatrix); }
 CShadowCaster::~CShadowCaster() { Forget(g_shadowCaster, this); }
 CShadowCaster* CShadowCaster::Create()
 {
     return Replace<CShadowCaster>(g_shadowCaster, [] { return new CShadowCaster; });
+}
+
+void FreezeSceneDecor(CGrObject& object, bool on)
+{
+    if (!object.actor)
+        return;
+    object.SetFlag(GOF_FROZEN, on);
+    if (on)
+        object.actor->raiseBodyFlag(NX_BF_KINEMATIC);
+    else
+        object.actor->clearBodyFlag(NX_BF_KINEMATIC);
+}
+
+void DestroyDetachedSceneObjects()
+{
+    auto drop = [](auto*& current) {
+        if (current && !current->actor)
+            delete current;
+    };
+    drop(g_board);
+    drop(g_background);
+    drop(g_light);
+    drop(g_shadowCaster);
 }
