@@ -46,29 +46,30 @@ protected:
     {
         g_direct3D->device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     }
-    bool CentreIsBlack()
+    bool CentreIs(std::uint8_t grey)
     {
         d3d8test::Image image;
         if (!d3d8test::ReadBackBuffer(g_direct3D->device, image) || image.width == 0)
             return false;
         const std::uint8_t* p = image.Pixel(image.width / 2, image.height / 2);
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        return p[0] == grey && p[1] == grey && p[2] == grey;
     }
+    bool CentreIsBlack() { return CentreIs(0); }
 
     qvxtest::TempDir dir;
     qvx::ManualClock clock;
 };
 
-TEST_F(DeviceStep, EachStepShowsAClearedFrame)
+TEST_F(DeviceStep, EachStepShowsAFrameOfTheEmptyScene)
 {
     EXPECT_EQ(g_direct3D->BackBufferWidth(), 800u);
     Paint();
     clock.Advance(5);
     EXPECT_FALSE(RunLoopPass());
-    EXPECT_FALSE(CentreIsBlack());
+    EXPECT_FALSE(CentreIs(0x7F));
     clock.Advance(15);
     EXPECT_TRUE(RunLoopPass());
-    EXPECT_TRUE(CentreIsBlack());
+    EXPECT_TRUE(CentreIs(0x7F)); // the frame's clear colour: nothing is in the scene
 }
 
 TEST_F(DeviceStep, ALostDeviceSkipsThePassAndAResetOneStepsAgain)
