@@ -12,6 +12,8 @@
 #include "world/levels/MaterialHooks.h"
 #include "world/objects/CGrObject.h"
 #include "world/objects/ObjectHooks.h"
+#include "world/objects/SceneGlobals.h"
+#include "world/objects/SceneObjects.h"
 
 #include <algorithm>
 
@@ -150,13 +152,25 @@ TEST_F(DemoObjectFilesTest, EveryFileLoadsAndDrawsOnADevice)
             g_device->SetTransform(D3DTS_VIEW, &view);
             g_device->SetTransform(D3DTS_PROJECTION, &projection);
             g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-            object->Render(17, 0.17f);
+            // The board draws through the frame's board passes; the scene
+            // light and the shadow caster set device state and draw nothing.
+            const bool invisible = object->type == static_cast<std::int32_t>(ObjectType::Light) ||
+                                   object->type == static_cast<std::int32_t>(ObjectType::ShadowCaster);
+            if (object == g_board) {
+                g_board->DrawBorder(17, 1.7f);
+                g_board->DrawStencilFrame(17, 1.7f);
+            } else {
+                object->Render(17, 0.17f);
+            }
             const d3d8test::Image image = qvxdevice::ReadImage(g_device);
             int lit = 0;
             for (unsigned y = 0; y < image.height; ++y)
                 for (unsigned x = 0; x < image.width; ++x)
                     lit += qvxdevice::At(image, x, y) != qvxdevice::Rgb{0, 0, 0};
-            EXPECT_GT(lit, 4) << "nothing drawn";
+            if (invisible)
+                EXPECT_EQ(lit, 0) << "a scene light or shadow caster drew";
+            else
+                EXPECT_GT(lit, 4) << "nothing drawn";
         }
         ClearScene();
     }
