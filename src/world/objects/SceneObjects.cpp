@@ -62,8 +62,6 @@ void CBoard::SetFrozen(bool on)
         origin.id();
         actor->setGlobalPose(origin);
     }
-    m_restPosition = NxVec3{0, 0, 0};
-    m_lifted = false;
     SetFlag(GOF_FROZEN, on);
 }
 
@@ -88,24 +86,6 @@ void CBoard::DrawBorder(DWORD, float)
     mesh->DrawFrame(device, world, "Bottom");
     DepthWrites(device, true);
     mesh->DrawFrameTree(device, world, "Border");
-}
-
-void CBoard::Lift(float height)
-{
-    if (!actor)
-        return;
-    if (!m_lifted)
-        m_restPosition = actor->getGlobalPosition();
-    m_lifted = true;
-    actor->setGlobalPosition(m_restPosition + NxVec3{0, height, 0});
-}
-
-void CBoard::Settle()
-{
-    if (!actor || !m_lifted)
-        return;
-    m_lifted = false;
-    actor->setGlobalPosition(m_restPosition);
 }
 
 CBackGround::CBackGround() : CGrObject(ObjectType::Background) {}

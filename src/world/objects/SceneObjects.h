@@ -30,17 +30,8 @@ public:
     // The single frame "Bottom" without depth writes, then the tree "Border".
     void DrawBorder(DWORD ms, float dt);
 
-    // A quake lifts the board by height above where it rests and Settle puts
-    // it back there; the rest place is taken when a lift starts from rest, so
-    // a board that a level placed away from the origin returns to its place.
-    void Lift(float height);
-    void Settle();
-    bool Lifted() const { return m_lifted; }
-
 private:
     CBoard();
-    NxVec3 m_restPosition{0, 0, 0};
-    bool m_lifted = false;
 };
 
 class CBackGround : public CGrObject {

@@ -1,5 +1,5 @@
-// The four scene objects: one of each kind at a time, the board's freeze and
-// quake lift, the backdrop's turn and record, the scene light's effects on
+// The four scene objects: one of each kind at a time, the board's freeze,
+// the backdrop's turn and record, the scene light's effects on
 // device light 0, and the shadow caster's modes, matrix and record.
 #include "world/objects/SceneObjects.h"
 
@@ -78,22 +78,6 @@ TEST_F(SceneObjectsTest, FreezingTheBoardPutsItAtTheOriginUnturned)
     const NxMat34 pose = board->actor->getGlobalPose();
     EXPECT_FLOAT_EQ(pose.t.magnitude(), 0.0f);
     EXPECT_TRUE(pose.M.isIdentity());
-}
-
-TEST_F(SceneObjectsTest, AQuakeLiftsTheBoardAndSettlesItWhereItRested)
-{
-    CBoard* board = Placed<CBoard>(NxVec3{0, 0, 0});
-    board->SetFrozen(true);
-    board->actor->setGlobalPosition(NxVec3{0, -0.5f, 2}); // a level that rests its board elsewhere
-    board->Lift(0.25f);
-    board->Lift(0.25f); // every step of the quake lifts from the rest place, not from the last lift
-    EXPECT_NEAR(board->actor->getGlobalPosition().y, -0.25f, 1e-6f);
-    EXPECT_TRUE(board->Lifted());
-    board->Settle();
-    const NxVec3 back = board->actor->getGlobalPosition();
-    EXPECT_NEAR(back.y, -0.5f, 1e-6f);
-    EXPECT_NEAR(back.z, 2.0f, 1e-6f);
-    EXPECT_FALSE(board->Lifted());
 }
 
 TEST_F(SceneObjectsTest, TheBackdropTurnsByItsSpeedUnlessItIsHeldStill)
