@@ -77,6 +77,8 @@ public:
     // then brightens again.
     void StartNight(DWORD duration);
     void ResetEffects(DWORD duration);
+    // The darkening or the night runs.
+    bool EffectRunning() const { return (flags & GOF_SHRINKING) != 0; }
 
     // The direction of a light that shines from position toward the origin.
     static D3DVECTOR DirectionFrom(const NxVec3& position);

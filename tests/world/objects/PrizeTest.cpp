@@ -133,7 +133,7 @@ TEST_F(PrizeTest, EachKindActsWhenTheBatCatchesIt)
         {"pingpong", [](PrizeTest&, CBat& bat, CBall&) { return bat.rubberUntil == bat.clock + 30000; }},
         {"night",
          [](PrizeTest&, CBat&, CBall&) {
-             return g_light && g_light->effectRunning &&
+             return g_light && g_light->EffectRunning() &&
                     g_seen.bar == std::vector<std::string>{"remove Night", "add icons/night.png Night 10000"};
          }},
         {"wind", [](PrizeTest& t, CBat&, CBall&) { return t.Pending(GT::Wind); }},
