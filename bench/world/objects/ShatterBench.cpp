@@ -5,7 +5,7 @@
 // same level with nothing breaking runs beside it as the baseline.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -80,7 +80,7 @@ void BM_ShatterStep(benchmark::State& state)
 }
 
 // Every step after it, until the last piece has shrunk away; the counter is
-// the mean step.
+// the mean step in CPU time of the process.
 void BM_ShatterAftermathStep(benchmark::State& state)
 {
     int steps = 0;
@@ -91,12 +91,12 @@ void BM_ShatterAftermathStep(benchmark::State& state)
             brick->KillNow();
         PlayStep();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         while (!g_debrisManager.Pieces().empty()) {
             PlayStep();
             ++steps;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         state.PauseTiming();
         DestroyPhysics();
         state.ResumeTiming();
