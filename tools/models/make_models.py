@@ -56,8 +56,15 @@ def sphere(radius, rings=8, segments=12):
     return verts, normals, uvs, faces
 
 
-def mesh(name, parts, indent="  "):
-    """One Mesh of one or more parts; part i uses material i."""
+def inside(part):
+    """The part seen from within: faces wound the other way, normals inward."""
+    verts, normals, uvs, faces = part
+    return verts, [tuple(-c for c in n) for n in normals], uvs, [list(reversed(f)) for f in faces]
+
+
+def mesh(name, parts, indent="  ", textures=None):
+    """One Mesh of one or more parts; part i uses material i, named after
+    textures[i] when given (the game finds the material of that name)."""
     verts, normals, uvs, faces, face_material = [], [], [], [], []
     for m, (v, n, t, f) in enumerate(parts):
         base = len(verts)
@@ -86,8 +93,9 @@ def mesh(name, parts, indent="  "):
     out.append(f"{p}    {len(parts)};")
     out.append(f"{p}    {len(faces)};")
     out.append(",\n".join(f"{p}    {m}" for m in face_material) + ";;")
-    for _ in parts:
-        out.append(f"{p}    Material {{ 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }}")
+    for i in range(len(parts)):
+        texture = f' TextureFilename {{ "{textures[i]}"; }}' if textures else ""
+        out.append(f"{p}    Material {{ 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;{texture} }}")
     out.append(f"{p}  }}")
     out.append(f"{p}}}")
     return "\n".join(out)
@@ -107,12 +115,18 @@ def main():
     # The board: the playing floor (also the mirror's stencil), the bottom slab
     # below it and the three walls of the border.
     floor = box(0, -0.05, 5, 22, 0.05, 16)
+    # The floor is half transparent (its material blends), so the mirror's
+    # reflections show through it; the dark bottom slab backs it elsewhere.
     write("board.x", frame("Board", "\n".join([
-        frame("Stencil", mesh("StencilMesh", [floor], "    "), "  "),
-        frame("Bottom", mesh("BottomMesh", [box(0, -1.1, 5, 23, 1.0, 17)], "    "), "  "),
+        frame("Stencil", mesh("StencilMesh", [floor], "    ", ["boardfloor.png"]), "  "),
+        frame("Bottom", mesh("BottomMesh", [box(0, -1.1, 5, 23, 1.0, 17)], "    ", ["boardbottom"]), "  "),
         frame("Border", mesh("BorderMesh", [box(-23, 1, 5, 1, 1, 17), box(23, 1, 5, 1, 1, 17),
-                                             box(0, 1, 22, 24, 1, 1)], "    "), "  "),
+                                             box(0, 1, 22, 24, 1, 1)], "    ",
+                             ["boardborder", "boardborder", "boardborder"]), "  "),
     ])))
+    # The backdrop: a sky dome seen from inside, far beyond the board (the
+    # camera stays within it at three quarters of its size).
+    write("backdrop.x", frame("Backdrop", mesh("BackdropMesh", [inside(sphere(220, 12, 24))], "  ")))
     write("ball.x", frame("Ball", mesh("BallMesh", [sphere(0.6)], "  ")))
     # The powerful and the explosive ball: the same sphere in their own colours.
     white = "1.0;1.0;1.0;1.0;;"

@@ -34,7 +34,9 @@ def obj(keyword, name, material, shapes, model, extra=None, shapes_attrs=""):
     lines = [f'<Object type="{keyword}" name="{name}">', f'  <material name="{material}"/>',
              f'  <Shapes{shapes_attrs}>']
     lines += [f"    {s}" for s in shapes]
-    lines += ["  </Shapes>", f'  <mesh name="{model}"/>']
+    lines += ["  </Shapes>"]
+    if model:
+        lines.append(f'  <mesh name="{model}"/>')
     if extra:
         lines.append("  <Extra " + " ".join(f'{k}="{v}"' for k, v in extra.items()) + "/>")
     lines.append("</Object>")
@@ -101,9 +103,15 @@ LEVEL_FILES = {
     "level/board.xml": obj("board", "board", "BoardMaterial",
                            [box("44 0.1 32", "0 -0.05 5"), box("44 0.1 32", "0 -0.05 5"),
                             box("2 2 34", "-23 1 5"), box("2 2 34", "23 1 5"), box("48 2 2", "0 1 22")], "board.x"),
-    "level/light.xml": obj("light", "light", "lightMaterial", [sphere(0.5)], "ball.x"),
-    "level/shadowcaster.xml": obj("shadowcaster", "shadowcaster", "Default", [sphere(0.5)], "ball.x"),
-    "level/background.xml": obj("background", "background", "Default", [box("1 1 1")], "rock.x"),
+    # The light and the shadow caster are places only: no model, so they cast
+    # no shadow of their own.
+    "level/light.xml": obj("light", "light", "lightMaterial", [sphere(0.5)], None),
+    "level/shadowcaster.xml": obj("shadowcaster", "shadowcaster", "Default", [sphere(0.5)], None,
+                                  {"shadowType": "dxdirectional"}),
+    "level/shadowcaster_mirror.xml": obj("shadowcaster", "shadowcaster", "Default", [sphere(0.5)], None,
+                                         {"shadowType": "mirrors"}),
+    "level/background.xml": obj("background", "background", "backdrop", [box("1 1 1")], "backdrop.x",
+                                {"speed": "0.0003"}),
     "bricks/brick_red.xml": obj("brick", "brick", "brick_red", [BRICK], "brick.x"),
     "bricks/brick_green.xml": obj("brick", "brick", "brick_green", [BRICK], "brick.x"),
     "bricks/brick_blue.xml": obj("brick", "brick", "brick_blue", [BRICK], "brick.x"),

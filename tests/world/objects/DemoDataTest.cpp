@@ -43,9 +43,14 @@ TEST_F(DemoDataTest, MaterialsAndModelsLoad)
     CSkinMesh* board = g_skinMeshManager.Get("board.x", nullptr);
     for (const char* frame : {"Stencil", "Bottom", "Border"})
         EXPECT_NE(board->root.Find(frame), nullptr) << frame;
+    // The board's subsets name their materials; a subset that names none
+    // (the ball's) takes "Default".
     auto* mesh = static_cast<CMeshNode*>(board->root.Find("Border")->meshes.FirstChild());
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->materials[0], g_materialManager.Find("Default"));
+    EXPECT_EQ(mesh->materials[0], g_materialManager.Find("boardborder"));
+    auto* ball = static_cast<CMeshNode*>(g_skinMeshManager.Get("ball.x", nullptr)->root.Find("Ball")->meshes.FirstChild());
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->materials[0], g_materialManager.Find("Default"));
 }
 
 } // namespace

@@ -97,7 +97,10 @@ protected:
             if (!object)
                 continue;
             EXPECT_NE(object->material, nullptr);
-            EXPECT_NE(object->mesh, nullptr);
+            // The scene light and the shadow caster are places without a model.
+            const bool place = object->type == static_cast<std::int32_t>(ObjectType::Light) ||
+                               object->type == static_cast<std::int32_t>(ObjectType::ShadowCaster);
+            EXPECT_EQ(object->mesh == nullptr, place);
             objects.push_back(object);
         }
         return objects;
@@ -148,7 +151,8 @@ TEST_F(DemoObjectFilesTest, EveryFileLoadsAndDrawsOnADevice)
                 up(0, 1, 0);
             D3DXMATRIX view, projection;
             D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-            D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 1.0f, 0.1f, 10 * reach);
+            // Far enough for the sky backdrop, which lies far around its small actor.
+            D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 1.0f, 0.1f, std::max(10 * reach, 1000.0f));
             g_device->SetTransform(D3DTS_VIEW, &view);
             g_device->SetTransform(D3DTS_PROJECTION, &projection);
             g_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
