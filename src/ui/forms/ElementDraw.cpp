@@ -213,8 +213,10 @@ void kxFormDXElement::RenderImages()
     if (HasFlag(kxFormDXElementFlag::Invisible) && !manager->IsEditor())
         return;
     visualSlot = 0;
-    const kxFormRect mapped = MappedRect();
     const bool slider = IsType(kxFormDXElementType::Slider);
+    if (slider)
+        PlaceSliderThumb();
+    const kxFormRect mapped = MappedRect();
     if (!HasFlag(kxFormDXElementFlag::NoImage) && !slider) {
         if (IsType(kxFormDXElementType::Progress)) {
             DrawProgress(mapped);

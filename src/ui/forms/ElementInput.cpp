@@ -86,6 +86,7 @@ bool kxFormDXElement::OnMouseMove(std::int32_t x, std::int32_t y, kxFormDXEventC
             return true;
         }
         if (IsType(kxFormDXElementType::Slider)) {
+            DragSliderTo(x, y);
             FireEvent(EventSliderDragged, callback, user, 0);
             return true;
         }
@@ -177,6 +178,10 @@ bool kxFormDXElement::TypeHandlesButton(std::int32_t button, bool down, std::int
             return true;
         }
         return false;
+    case kxFormDXElementType::Slider:
+        return !manager->IsEditor() && SliderHandlesButton(button, down, x, y, callback, user);
+    case kxFormDXElementType::List:
+        return !manager->IsEditor() && ListHandlesButton(button, down, x, y, callback, user);
     case kxFormDXElementType::TextEdit:
         if (hit) {
             FireEvent(down ? EventPressed : EventClicked, callback, user, button);

@@ -111,7 +111,9 @@ void kxFormDXElement::Layout()
         rect = kxFormRect{x - w * 0.5f, x + w * 0.5f, y - h * 0.5f, y + h * 0.5f};
     else
         rect = kxFormRect{x, x + w, y - h, y};
+    PlaceSliderThumb();
     TakeFonts();
+    CountVisibleRows();
     PlaceText(true);
     SetFlag(kxFormDXElementFlag::TextDirty, false);
     if (manager->Textures() && !imageName.empty()) {
@@ -152,6 +154,10 @@ void kxFormDXElement::PlaceText(bool force)
     r.top += H * insetY;
     r.bottom -= H * insetY;
     const float spacing = fontSettings.lineSpacing;
+    if (IsType(kxFormDXElementType::List) && HasFlag(kxFormDXElementFlag::HasSlider)) {
+        BuildListLines();
+        return;
+    }
     textLines.clear();
     if (textAlign == CentredLines) {
         const kxFormRect saved = rect;

@@ -471,6 +471,18 @@ void kxFormDXElement::UpdateRelativePos()
     const float h = manager->ScreenHeight();
     if (w <= 0.0f || h <= 0.0f)
         return;
+    if (IsType(kxFormDXElementType::Slider)) {
+        // The thumb sits at the value along the track; the track moves with it.
+        const float e = SliderFraction();
+        if (sizeX > sizeY) {
+            posX = (rect.left - sizeX * w * e) / w;
+            posY = (h - rect.bottom) / h;
+        } else {
+            posX = rect.left / w;
+            posY = (h - rect.bottom - sizeY * h * e) / h;
+        }
+        return;
+    }
     if (HasFlag(kxFormDXElementFlag::Rotated)) {
         posX = rect.CentreX() / w;
         posY = (h - rect.CentreY()) / h;

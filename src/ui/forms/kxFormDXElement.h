@@ -33,6 +33,12 @@ class kxLanguageManager;
 class kxTextureDXMask;
 class IDirect3DTexture8;
 
+// A slider's range (the smaller and larger of its first two parameters) and
+// its step (the third; 0 when missing).
+struct SliderLimits {
+    float minimum = 0.0f, maximum = 0.0f, step = 0.0f;
+};
+
 class kxFormDXElement {
 public:
     kxFormDXElement(kxFormDXElementType type, kxFormDXManager* manager);
@@ -82,10 +88,22 @@ public:
     kxFormDX* GetOwningForm();
     bool IsNamed(const char* text) const;
 
-    // --- Values (sliders and lists keep their own rules) ---
+    // --- Values, sliders and lists ---
     virtual const kxVariant& GetValue();
     virtual bool SetValue(const kxVariant& value);
-    virtual void ResetValue();
+    virtual bool ResetValue();
+    void RefreshValueText();
+    SliderLimits GetSliderLimits() const;
+    // Where the value lies in the range, 0 to 1.
+    float SliderFraction() const;
+    // The thumb's rectangle for the value, its left (or bottom) edge
+    // travelling the whole track.
+    void PlaceSliderThumb();
+    bool DragSliderTo(std::int32_t x, std::int32_t y);
+    // The visible rows of a list with a scroll slider, from its first
+    // visible row (the float value).
+    void BuildListLines();
+    kxFormDXElement* FirstChildOfType(kxFormDXElementType wanted) const;
 
     // --- State ---
     void SetText(const WideString& text);
@@ -235,6 +253,13 @@ private:
     kxFormDXElement* TreeRoot();
     bool TypeHandlesButton(std::int32_t button, bool down, std::int32_t x, std::int32_t y,
                            kxFormDXEventCallback callback, void* user);
+    bool SetListValue(const kxVariant& value);
+    bool SliderHandlesButton(std::int32_t button, bool down, std::int32_t x, std::int32_t y,
+                             kxFormDXEventCallback callback, void* user);
+    bool ListHandlesButton(std::int32_t button, bool down, std::int32_t x, std::int32_t y,
+                           kxFormDXEventCallback callback, void* user);
+    bool ListStepForward(std::int32_t button, kxFormDXEventCallback callback, void* user);
+    void CountVisibleRows();
     bool TypeTextKey(UINT virtualKey, LPARAM keyData, kxFormDXEventCallback callback, void* user);
 
     std::int32_t m_walkDepth = 0;                 // on the tree's root only
