@@ -38,7 +38,7 @@ TEST(ElementTree, PathsSplitAtEitherSeparatorWithoutRegardToCase)
     kxFormDXElement root(kxFormDXElementType::Form, nullptr);
     kxFormDXElement* panel = Named(kxFormDXElementType::Label, "panel");
     root.AddChild(panel);
-    kxFormDXElement* ok = Named(kxFormDXElementType::Button, "ok");
+    kxFormDXElement* ok = Named(kxFormDXElementType::Checkbox, "ok");
     panel->AddChild(ok);
     kxFormDXElement* deep = Named(kxFormDXElementType::Label, "c");
     ok->AddChild(deep);
