@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "console/CGameConsole.h"
+
 #include "app/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/GraphicsDevice.h"
 #include "app/Seams.h"
+#include "console/CGameConsole.h"
 #include "flow/LevelFlow.h"
 #include "flow/Screens.h"
 #include "platform/audio/Bass.h"
@@ -179,6 +182,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // still taken, so a focus change or a close is never lost.
     if (HasAppFlag(AppFlag::Loading) && message != WM_ACTIVATE && message != WM_DESTROY && message != WM_CLOSE)
         return E_FAIL;
+    // The shown console takes the keys before the game and the forms see them.
+    if (HasAppFlag(AppFlag::ConsoleShown) && (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) &&
+        g_console.HandleMessage(message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_DESTROY:
         SetAppFlag(AppFlag::Active, true);

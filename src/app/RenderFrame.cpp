@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"
 #include "app/Seams.h"
+#include "console/CGameConsole.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "render/CCamera.h"
@@ -128,7 +129,7 @@ void RenderInterface(IDirect3DDevice8* device)
     }
     g_fontManager.Flush();
     if (HasAppFlag(AppFlag::ConsoleShown))
-        seam::kxConsole_Draw();
+        g_console.Draw();
     g_formManager.RenderCursor();
 }
 

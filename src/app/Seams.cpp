@@ -5,6 +5,5 @@ namespace seam {
 void DrawHud() {}
 void PollOnlineScores() {}
 void DrawHighScoreTable() {}
-void kxConsole_Draw() {}
 
 } // namespace seam

@@ -1,7 +1,7 @@
 #pragma once
 // Calls from start-up, the main loop, the window procedure and the frame
-// into parts of the game that do not exist yet: the HUD, the high-score
-// table and the console. Each seam is named
+// into parts of the game that do not exist yet: the HUD and the high-score
+// table. Each seam is named
 // after the call it stands for and does the least it can until it is
 // pointed at the real code.
 #include "platform/base/WinTypes.h"
@@ -15,7 +15,5 @@ void DrawHud();
 // pending, else the table.
 void PollOnlineScores();
 void DrawHighScoreTable();
-// The console over the interface text.
-void kxConsole_Draw();
 
 } // namespace seam

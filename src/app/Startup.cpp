@@ -385,6 +385,9 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
 
 void ShutDown()
 {
+    // The history is written while the platform still stands, not from the
+    // console's static destructor.
+    g_console.SaveHistoryAtShutdown();
     DestroyGraphicsAndPhysics();
     CScoreLibrary::Init(1);
     // No audio callback may run into the static destructors.

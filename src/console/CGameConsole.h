@@ -1,22 +1,8 @@
 #pragma once
-// The overlay console with the game's tree of developer commands.
-#include "platform/base/WinTypes.h"
-
-class IDirect3DDevice8;
-
-class kxConsole {
-public:
-    kxConsole();
-    virtual ~kxConsole();
-    HRESULT SetDevice(IDirect3DDevice8* device);
-    HRESULT Release();
-    IDirect3DDevice8* GetDevice() const { return m_device; }
-
-private:
-    IDirect3DDevice8* m_device = nullptr;
-};
+// The game's console: the overlay console with the game's developer commands.
+#include "console/kxConsole.h"
 
 class CGameConsole : public kxConsole {
 public:
-    CGameConsole();
+    explicit CGameConsole(kxFontManager* fontManager = nullptr);
 };
