@@ -114,13 +114,14 @@ def write(name, text):
 def main():
     # The board: the playing floor (also the mirror's stencil), the bottom slab
     # below it and the three walls of the border.
-    floor = box(0, -0.05, 5, 22, 0.05, 16)
+    # It reaches from behind the bat's rest point (z -20.5) to the far wall.
+    floor = box(0, -0.05, -1, 22, 0.05, 22)
     # The floor is half transparent (its material blends), so the mirror's
     # reflections show through it; the dark bottom slab backs it elsewhere.
     write("board.x", frame("Board", "\n".join([
         frame("Stencil", mesh("StencilMesh", [floor], "    ", ["boardfloor.png"]), "  "),
-        frame("Bottom", mesh("BottomMesh", [box(0, -1.1, 5, 23, 1.0, 17)], "    ", ["boardbottom"]), "  "),
-        frame("Border", mesh("BorderMesh", [box(-23, 1, 5, 1, 1, 17), box(23, 1, 5, 1, 1, 17),
+        frame("Bottom", mesh("BottomMesh", [box(0, -1.1, -1, 23, 1.0, 23)], "    ", ["boardbottom"]), "  "),
+        frame("Border", mesh("BorderMesh", [box(-23, 1, -1, 1, 1, 23), box(23, 1, -1, 1, 1, 23),
                                              box(0, 1, 22, 24, 1, 1)], "    ",
                              ["boardborder", "boardborder", "boardborder"]), "  "),
     ])))

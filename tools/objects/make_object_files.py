@@ -101,8 +101,8 @@ FILES = {
 BRICK = box("3 1.2 1.5")
 LEVEL_FILES = {
     "level/board.xml": obj("board", "board", "BoardMaterial",
-                           [box("44 0.1 32", "0 -0.05 5"), box("44 0.1 32", "0 -0.05 5"),
-                            box("2 2 34", "-23 1 5"), box("2 2 34", "23 1 5"), box("48 2 2", "0 1 22")], "board.x"),
+                           [box("44 0.1 44", "0 -0.05 -1"), box("44 0.1 44", "0 -0.05 -1"),
+                            box("2 2 46", "-23 1 -1"), box("2 2 46", "23 1 -1"), box("48 2 2", "0 1 22")], "board.x"),
     # The light and the shadow caster are places only: no model, so they cast
     # no shadow of their own.
     "level/light.xml": obj("light", "light", "lightMaterial", [sphere(0.5)], None),
