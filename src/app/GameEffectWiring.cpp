@@ -1,7 +1,7 @@
 // The game commands' and the prizes' hooks: the captions in the game's font on
 // the back buffer, the text table, the lives, the level end, the camera's
 // quake, the step, the loading flag and the display mode.
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/GameWiring.h"
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"

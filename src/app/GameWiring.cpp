@@ -1,6 +1,6 @@
 #include "app/GameWiring.h"
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/MouseRay.h"

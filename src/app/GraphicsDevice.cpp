@@ -1,6 +1,6 @@
 #include "app/GraphicsDevice.h"
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/Settings.h"
 #include "console/CGameConsole.h"

@@ -4,11 +4,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"
 #include "app/RenderFrame.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "flow/LevelFlow.h"
 #include "foundation/kxTimer.h"

@@ -2,11 +2,10 @@
 
 #include "console/CGameConsole.h"
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/GraphicsDevice.h"
-#include "app/Seams.h"
 #include "console/CGameConsole.h"
 #include "flow/LevelFlow.h"
 #include "flow/Screens.h"

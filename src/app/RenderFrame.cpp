@@ -3,8 +3,8 @@
 #include "app/AppFlags.h"
 #include "app/Globals.h"
 #include "app/GraphicsDevice.h"
-#include "app/Seams.h"
 #include "console/CGameConsole.h"
+#include "flow/Hud.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "render/CCamera.h"
@@ -122,9 +122,9 @@ void RenderInterface(IDirect3DDevice8* device)
         g_formManager.Render();
         if (HasAppFlag(AppFlag::HighScoresShown)) {
             if (HasAppFlag(AppFlag::OnlineScoresPending))
-                seam::PollOnlineScores();
+                PollOnlineScores();
             else
-                seam::DrawHighScoreTable();
+                DrawHighScoreTable();
         }
     }
     g_fontManager.Flush();
@@ -147,7 +147,7 @@ HRESULT RenderFrame(DWORD ms)
     if (!g_formManager.IntroPlaying()) {
         RenderScene(device, ms);
         g_textEffectManager.Render();
-        seam::DrawHud();
+        DrawHud();
     }
     RenderInterface(device);
     if (FAILED(gfx::EndScene()))

@@ -4,9 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/LogFile.h"
-#include "app/Seams.h"
 #include "app/SettingsDocument.h"
 #include "world/levels/LevelList.h"
 #include "platform/audio/Bass.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/WorldStartup.h"
 #include "app/Globals.h"
 #include "app/LocalizedStrings.h"
@@ -14,12 +14,13 @@
 #include "app/ScoreKey.h"
 #include "app/GraphicsDevice.h"
 #include "app/KeyboardText.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/TrackConnection.h"
 #include "flow/LevelFlow.h"
 #include "flow/LoadingBar.h"
 #include "flow/OnFormEvent.h"
+#include "flow/ProfileDialogs.h"
+#include "app/FlowWiring.h"
 #include "flow/Screens.h"
 #include "foundation/DiagnosticLog.h"
 #include "foundation/kxTimer.h"
@@ -53,7 +54,6 @@
 namespace {
 
 const char kUserFolderName[] = "Quorvexallin";
-constexpr DWORD kDisabledButtonColor = 0x50505050;
 
 qvx::SingleInstance g_instance;
 
@@ -141,24 +141,6 @@ void LoadEverything()
     SetLoadingProgress(4.0f);
 }
 
-void AskForPlayerName()
-{
-    kxFormDX* form = g_formManager.GetForm("addprofile");
-    if (form && g_formManager.Show(form, true)) {
-        if (kxFormDXElement* name = form->FindChild("profile_name")) {
-            name->SetValue(kxVariant(""));
-            form->SetFocus(name);
-        }
-        for (const char* button : {"add_profile_cancel", "add_profile_accept"}) {
-            if (kxFormDXElement* element = form->FindChild(button)) {
-                element->SetDisabled(true);
-                element->SetFontColour(kDisabledButtonColor);
-            }
-        }
-    }
-    Log("first start - enter player name\n");
-}
-
 } // namespace
 
 HRESULT CreateGraphicsAndPhysics()
@@ -211,6 +193,7 @@ void InitGraphics()
     Log(" set font manager\n");
     g_formManager.SetDevice(gfx::GetDevice());
     Log(" form manager init\n");
+    ConnectGameFlow();
     g_formManager.SetEventCallback(&OnFormEvent, &g_formManager);
     Log(" set event handler\n");
     g_trackEditor.SetDevice(gfx::GetDevice());
@@ -379,7 +362,10 @@ StartUpEnd StartUp(HINSTANCE instance, int showCommand, int& exitCode)
     Log("update profile name\n");
 
     if (FAILED(CSettings::Load(g_settingsPath.c_str(), nullptr)))
-        AskForPlayerName();
+    {
+        AskForProfileName();
+        Log("first start - enter player name\n");
+    }
     return StartUpEnd::Ready;
 }
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"

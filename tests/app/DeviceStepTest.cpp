@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/GraphicsDevice.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"

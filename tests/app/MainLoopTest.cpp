@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/MainLoop.h"
 #include "app/Globals.h"
 #include "ui/forms/kxFormDXManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/LogFile.h"
 #include "app/Settings.h"
 #include "platform/audio/Bass.h"

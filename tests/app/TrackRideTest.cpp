@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/GameWiring.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/MainWindow.h"
 #include "platform/win32/VirtualKeys.h"
 #include "platform/win32/WinMessageQueue.h"

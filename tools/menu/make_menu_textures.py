@@ -9,6 +9,10 @@ frame f is column f // R and row f % R (numbered down each column).
   button.png    1 x 4 frames: normal, under the mouse, pressed, disabled
   checkbox.png  2 x 2 frames: unchecked, checked, unchecked disabled, checked disabled
   spinner.png   4 x 1 frames of a turning bar, for frame animation
+  button_d.png  the locked level button ("_d" before the extension)
+  medal.png, cup.png  1 x 3 frames: bronze, silver, gold
+  hudmedal.png 1 x 4 frames: gold, silver, bronze, none; diamonds.png 1 x 11: 0 to 10 of them
+  diamond.png, light.png, bat1-3.png  the level panel's diamond, the menu light, the bat pictures
 Everything is computed here (no image library); the particle tool's PNG
 writer stores it as 8-bit RGBA.
 """
@@ -167,7 +171,82 @@ def spinner(x, y):
     return (1.0, 0.85, 0.3, ink)
 
 
+def button_d(x, y):
+    """The locked level button: every frame the grey of the disabled frame."""
+    c = button(x, 3 * 32 + y % 32)
+    return (c[0] * 0.6, c[1] * 0.6, c[2] * 0.6, c[3])
+
+
+# Medal and cup frames, 1 column x 3 rows: bronze, silver, gold (the frame
+# a screen sets is the award's rank).
+AWARD_COLOURS = [(0.72, 0.45, 0.2), (0.78, 0.8, 0.85), (1.0, 0.82, 0.2)]
+
+
+def medal(x, y):
+    frame, fy = min(2, y // 64), y % 64
+    d = math.hypot(x + 0.5 - 32, fy + 0.5 - 32)
+    cover = clamp(28.0 - d)
+    c = mix(AWARD_COLOURS[frame], (1.0, 1.0, 1.0), clamp(1.0 - d / 10.0) * 0.5)
+    return (c[0], c[1], c[2], cover)
+
+
+def cup(x, y):
+    frame, fy = min(2, y // 64), y % 64
+    fx = x + 0.5 - 32
+    bowl = clamp(22.0 - math.hypot(fx, fy + 0.5 - 18)) * (1.0 if fy < 34 else 0.0)
+    stem = 1.0 if abs(fx) < 4 and 34 <= fy < 50 else 0.0
+    foot = 1.0 if abs(fx) < 16 and 50 <= fy < 58 else 0.0
+    c = AWARD_COLOURS[frame]
+    return (c[0], c[1], c[2], max(bowl, stem, foot))
+
+
+def hud_medal(x, y):
+    """1 x 4 frames: gold, silver, bronze (the medal worsens with time), none."""
+    frame, fy = min(3, y // 64), y % 64
+    if frame == 3:
+        return (0.0, 0.0, 0.0, 0.0)
+    return medal(x, (2 - frame) * 64 + fy)
+
+
+def diamond_count(x, y):
+    """1 x 11 frames: 0 to 10 diamonds of a row."""
+    frame, fy = min(10, y // 32), y % 32
+    slot = x // 32
+    c = diamond(x % 32, fy)
+    return c if slot < frame else (c[0] * 0.3, c[1] * 0.3, c[2] * 0.3, c[3] * 0.4)
+
+
+def diamond(x, y):
+    fx, fy = abs(x + 0.5 - 16), abs(y + 0.5 - 16)
+    cover = clamp(14.0 - fx - fy)
+    c = mix((0.4, 0.9, 1.0), (1.0, 1.0, 1.0), clamp(1.0 - (fx + fy) / 8.0))
+    return (c[0], c[1], c[2], cover)
+
+
+def light(x, y):
+    d = math.hypot(x + 0.5 - 32, y + 0.5 - 32)
+    return (1.0, 0.95, 0.7, clamp(1.0 - d / 30.0) ** 2)
+
+
+def bat_picture(colour):
+    def pixel(x, y):
+        cover = rounded_box(x, y - 24, 128, 16, 8) if 24 <= y < 40 else 0.0
+        c = mix(colour, (1.0, 1.0, 1.0), clamp(1.0 - abs(y - 28) / 6.0) * 0.4)
+        return (c[0] * cover + 0.1 * (1 - cover), c[1] * cover + 0.1 * (1 - cover), c[2] * cover + 0.15 * (1 - cover), 1.0)
+    return pixel
+
+
 IMAGES = [
+    ("button_d.png", 128, 128, button_d),
+    ("medal.png", 64, 192, medal),
+    ("cup.png", 64, 192, cup),
+    ("diamond.png", 32, 32, diamond),
+    ("hudmedal.png", 64, 256, hud_medal),
+    ("diamonds.png", 320, 352, diamond_count),
+    ("light.png", 64, 64, light),
+    ("bat1.png", 128, 64, bat_picture((0.9, 0.3, 0.2))),
+    ("bat2.png", 128, 64, bat_picture((0.2, 0.7, 0.3))),
+    ("bat3.png", 128, 64, bat_picture((0.3, 0.4, 0.95))),
     ("panel.png", 128, 128, panel),
     ("button.png", 128, 128, button),
     ("checkbox.png", 64, 64, checkbox),

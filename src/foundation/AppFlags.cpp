@@ -1,4 +1,4 @@
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 
 DWORD g_appFlags = AppFlag::StartValue;
 int g_gameMode = GameMode::Menu;

@@ -1,0 +1,3 @@
+#include "flow/FlowHooks.h"
+
+FlowHooks g_flowHooks;
