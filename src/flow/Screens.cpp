@@ -256,11 +256,17 @@ void ShowVolumes(kxFormDXElement* form)
     const struct {
         const char* name;
         DWORD option;
-    } volumes[] = {{"MusicVolume", BASS_CONFIG_GVOL_STREAM}, {"SoundVolume", BASS_CONFIG_GVOL_SAMPLE}};
+        const char* slider;
+    } volumes[] = {{"MusicVolume", BASS_CONFIG_GVOL_STREAM, "Opt/CenterSmallPanel/MusicVolume"},
+                   {"SoundVolume", BASS_CONFIG_GVOL_SAMPLE, "Opt/CenterSmallPanel/SoundVolume"}};
     for (const auto& volume : volumes) {
+        const int level = static_cast<int>(BASS_GetConfig(volume.option));
         char text[32];
-        std::snprintf(text, sizeof text, "%d  %%", static_cast<int>(BASS_GetConfig(volume.option)));
+        std::snprintf(text, sizeof text, "%d  %%", level);
         SetElementText(Child(form, volume.name), ToWide(text));
+        // The sliders show the same volumes the texts give.
+        if (kxFormDXElement* slider = Child(form, volume.slider))
+            slider->SetValue(kxVariant(static_cast<float>(level)));
     }
 }
 

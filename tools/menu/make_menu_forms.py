@@ -60,18 +60,21 @@ def write(folder, file_name, comment, *forms):
 
 
 def level_panel(first, count):
-    """Level buttons "first".."first+count-1" in rows of 6, with their badges."""
+    """Level buttons "first".."first+count-1" in rows of 6, with their badges.
+
+    The badges are disabled labels, which draw their frame slot 1: the slot
+    the game sets from the level's results."""
     items = []
     for i in range(count):
         n = first + i
         col, row = i % 6, i // 6
         x, y = 0.12 + col * 0.13, 0.66 - row * 0.17
         items.append(button(str(n), x, y, 0.1, 0.08, str(n + 1), "SelectLevel"))
-        items.append('<label name="almaz_%d" %s img_name="menu/diamond.png" user_data="almaz"/>'
+        items.append('<label name="almaz_%d" %s img_name="menu/diamond.png" disabled="yes" user_data="almaz"/>'
                      % (n, pos(x, y - 0.05, 0.03, 0.04)))
-        items.append('<label name="medal_%d" %s img_name="menu/medal.png" img_params="1 3 0 0 0 0" user_data="medal"/>'
+        items.append('<label name="medal_%d" %s img_name="menu/hudmedal.png" img_params="1 4 0 0 0 0" disabled="yes" user_data="medal"/>'
                      % (n, pos(x + 0.035, y - 0.05, 0.03, 0.04)))
-        items.append('<label name="kubok_%d" %s img_name="menu/cup.png" img_params="1 3 0 0 0 0" user_data="kubok"/>'
+        items.append('<label name="kubok_%d" %s img_name="menu/cup.png" img_params="1 3 0 0 0 0" disabled="yes" user_data="kubok"/>'
                      % (n, pos(x + 0.07, y - 0.05, 0.03, 0.04)))
     return '<label name="levpanel" %s color="0x00000000">\n      %s\n    </label>' % (
         pos(0.05, 0.2, 0.9, 0.65), "\n      ".join(items))
@@ -106,6 +109,8 @@ def main():
               '<list name="videomode" %s img_name="menu/field.png" cycled="no" %s/>' % (pos(0.15, 0.62, 0.3, 0.07), FONT),
               button("ApplyVideo", 0.5, 0.62, 0.3, 0.07, "Apply mode", "ApplyVideo"),
               '<label name="Opt" %s color="0x00000000">\n      <label name="CenterSmallPanel" %s color="0x00000000">\n'
+              '        <label name="musictrack" pos="0.3 0.52" size="0.3 0.03" img_name="menu/track.png"/>\n'
+              '        <label name="soundtrack" pos="0.3 0.44" size="0.3 0.03" img_name="menu/track.png"/>\n'
               '        <slider name="MusicVolume" %s size_pos="0.025 0.04" img_name="menu/thumb.png" params="0 100 1"/>\n'
               '        <slider name="SoundVolume" %s size_pos="0.025 0.04" img_name="menu/thumb.png" params="0 100 1"/>\n'
               '      </label>\n    </label>' % (pos(0.1, 0.3, 0.8, 0.3), pos(0.1, 0.3, 0.8, 0.3),
@@ -169,10 +174,11 @@ def main():
     write(out, "highscores.xml", "The high-score table (the game draws the rows over it)",
           form("highscores", [
               label("title", 0.2, 0.86, 0.6, 0.08, "High scores", TITLE, 'text_align="center"'),
+              '<label name="paper" %s img_name="menu/paper.png"/>' % pos(0.18, 0.2, 0.7, 0.64),
               label("PleaseWait", 0.3, 0.5, 0.4, 0.07, "Please wait...", FONT, 'text_align="center" invisible="yes"'),
               label("FetchFailed", 0.2, 0.5, 0.6, 0.07, "The online table could not be fetched", FONT,
                     'text_align="center" invisible="yes"'),
-              label("TextOnline", 0.62, 0.08, 0.3, 0.05, "Online:", FONT),
+              label("TextOnline", 0.62, 0.08, 0.3, 0.05, "Online tables", FONT, 'text_align="center"'),
               button("PrevPage", 0.06, 0.08, 0.12, 0.07, "<"),
               button("NextPage", 0.2, 0.08, 0.12, 0.07, ">"),
               button("LocalScores", 0.34, 0.08, 0.14, 0.07, "Local"),

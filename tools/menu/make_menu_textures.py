@@ -12,7 +12,8 @@ frame f is column f // R and row f % R (numbered down each column).
   button_d.png  the locked level button ("_d" before the extension)
   medal.png, cup.png  1 x 3 frames: bronze, silver, gold
   hudmedal.png 1 x 4 frames: gold, silver, bronze, none; diamonds.png 1 x 11: 0 to 10 of them
-  diamond.png, light.png, bat1-3.png  the level panel's diamond, the menu light, the bat pictures
+  diamond.png, light.png, bat1-3.png  the level panel's diamond, the menu light, the bat pictures;
+  paper.png     the light sheet under the high-score rows
 Everything is computed here (no image library); the particle tool's PNG
 writer stores it as 8-bit RGBA.
 """
@@ -216,6 +217,13 @@ def diamond_count(x, y):
     return c if slot < frame else (c[0] * 0.3, c[1] * 0.3, c[2] * 0.3, c[3] * 0.4)
 
 
+def paper(x, y):
+    """The light sheet the high-score rows are written on (their colours are dark)."""
+    cover = rounded_box(x, y, 128, 128, 10)
+    c = mix((0.97, 0.93, 0.82), (0.88, 0.82, 0.68), y / 128)
+    return (c[0], c[1], c[2], cover)
+
+
 def diamond(x, y):
     fx, fy = abs(x + 0.5 - 16), abs(y + 0.5 - 16)
     cover = clamp(14.0 - fx - fy)
@@ -241,6 +249,7 @@ IMAGES = [
     ("medal.png", 64, 192, medal),
     ("cup.png", 64, 192, cup),
     ("diamond.png", 32, 32, diamond),
+    ("paper.png", 128, 128, paper),
     ("hudmedal.png", 64, 256, hud_medal),
     ("diamonds.png", 320, 352, diamond_count),
     ("light.png", 64, 64, light),
