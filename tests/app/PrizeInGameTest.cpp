@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/AppFlags.h"
+#include "foundation/AppFlags.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/GraphicsDevice.h"
