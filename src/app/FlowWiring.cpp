@@ -145,7 +145,5 @@ void ConnectGameFlow()
     };
     h.quit = [](int code) { PostQuitMessage(code); };
 
-    g_levelFileHooks.setMedalDisplay = &SetMedalDisplay;
-    g_levelFileHooks.medalTimer = &OnMedalTimer;
     ConnectBarHooks();
 }
