@@ -144,7 +144,7 @@ kxFormDXElement* AddBarElement(const char* image, const char* itemName, float li
     return item;
 }
 
-void RemoveAllBarItems()
+void ClearBarItems()
 {
     if (g_barForm)
         g_barForm->RemoveAllItems(false);
@@ -166,6 +166,13 @@ void ConnectBarHooks()
         auto found = g_barItems.find(id);
         return found != g_barItems.end() && StillOnBar(found->second);
     };
+    g_barHooks.removeByName = [](const char* text) {
+        ForgetDroppedItems();
+        for (auto& [id, entry] : g_barItems)
+            if (entry.element->IsNamed(text))
+                g_barForm->RemoveItem(entry.element);
+    };
+    g_barHooks.removeAll = &ClearBarItems;
     g_barHooks.setText = [](BarItemId id, const char* text) {
         auto found = g_barItems.find(id);
         if (found != g_barItems.end() && StillOnBar(found->second) && text)

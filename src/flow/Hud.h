@@ -12,7 +12,7 @@ class kxFormDXElement;
 // The bar "Bar", made on the first item.
 kxFormDXElement* AddBarElement(const char* image, const char* itemName, float lifetimeMs);
 // Every item at once, without fading; nothing without a bar.
-void RemoveAllBarItems();
+void ClearBarItems();
 // Points the world's bar hooks at the bar.
 void ConnectBarHooks();
 

@@ -207,7 +207,7 @@ void LoadNextLevel()
         g_levelIndex += 1;
         if (h.forms)
             h.forms->ClearCursor();
-        RemoveAllBarItems();
+        ClearBarItems();
         Call(h.resetCommands);
         UpdateLivesDisplay();
         UpdateDiamondDisplay();
@@ -221,7 +221,7 @@ void LoadNextLevel()
     ShowScreen("EndGame");
     SetCursor("Cursors\\Default");
     Call(h.resetCommands);
-    RemoveAllBarItems();
+    ClearBarItems();
 }
 
 void EndLevel(DWORD delay, bool won)

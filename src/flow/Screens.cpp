@@ -165,7 +165,7 @@ void ShowScreen(const char* name)
     kxFormDXManager* forms = g_flowHooks.forms;
     if (!name || !forms)
         return;
-    RemoveAllBarItems();
+    ClearBarItems();
     if (Is(name, "highscores")) {
         UpdateHighScorePaging();
         HideElement(Child(FindForm("highscores"), "PleaseWait"));
