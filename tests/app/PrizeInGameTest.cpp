@@ -21,6 +21,7 @@
 #include "world/objects/ObjectFileReader.h"
 #include "world/objects/PhysicsConnection.h"
 #include "world/objects/SceneGlobals.h"
+#include "support/NoLevelRules.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST_F(PrizeInGame, AFallingPrizeIsCaughtInTheGamesOwnStep)
     g_bat->MoveTo(0, 0.5f, -9);
     ASSERT_NE(Load("Data/Objects/Prizes/life.xml", {0, 2, -2}), nullptr);
     const std::int32_t lives = CScoreLibrary::GetLives();
+    // A board, a bat and a prize are no level: the rules must not end it.
+    const qvxtest::NoLevelRules rules;
     g_gameMode = GameMode::Playing;
     SetAppFlag(AppFlag::Paused | AppFlag::LevelTransition | AppFlag::Loading, false);
 

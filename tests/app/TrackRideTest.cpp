@@ -3,6 +3,8 @@
 // kinematic actor, and the end of the ride takes the object off the track.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 #include "foundation/AppFlags.h"
@@ -20,11 +22,15 @@
 #include "world/objects/PhysicsConnection.h"
 #include "world/physics/PhysicsScene.h"
 #include "world/physics/TrackRiders.h"
+#include "support/NoLevelRules.h"
 
 namespace {
 
 class TrackRide : public ::testing::Test {
 protected:
+    // The riders' scene is no level: without this the rules would end it.
+    std::unique_ptr<qvxtest::NoLevelRules> rules;
+
     void SetUp() override
     {
         ASSERT_EQ(CreatePhysicsSDK(), S_OK);
@@ -36,9 +42,11 @@ protected:
         g_gameMode = GameMode::Playing;
         g_stepAccumulator = 0;
         ResetFrameClock();
+        rules = std::make_unique<qvxtest::NoLevelRules>();
     }
     void TearDown() override
     {
+        rules.reset();
         g_trackManager.Clear();
         g_trackManager.SetRunning(false);
         ClearSceneAndCommands();
