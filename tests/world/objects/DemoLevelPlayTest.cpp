@@ -69,17 +69,7 @@ protected:
         CBat* bat = g_bat;
         if (!bat || bat->state != 3)
             return;
-        CBall* nearest = nullptr;
-        float nearestZ = 1e9f;
-        ForEachObject([&](CGrObject& o) {
-            if (o.type != static_cast<std::int32_t>(ObjectType::Ball) || o.HasFlag(GOF_DYING))
-                return;
-            const float dz = o.GetPosition().z - bat->GetPosition().z;
-            if (dz < nearestZ) {
-                nearestZ = dz;
-                nearest = static_cast<CBall*>(&o);
-            }
-        });
+        CBall* nearest = NearestBall(*bat);
         if (!nearest)
             return;
         const float aim = 2.0f * std::sin(static_cast<float>(step) * 0.013f) + static_cast<float>(qvx_rand() % 5 - 2) * 0.1f;

@@ -140,6 +140,23 @@ protected:
         return found;
     }
 
+    // The living ball nearest the bat along z (the next to reach it), or null.
+    CBall* NearestBall(CBat& bat)
+    {
+        CBall* nearest = nullptr;
+        float nearestZ = 1e9f;
+        ForEachObject([&](CGrObject& o) {
+            if (o.type != static_cast<std::int32_t>(ObjectType::Ball) || o.HasFlag(GOF_DYING))
+                return;
+            const float dz = o.GetPosition().z - bat.GetPosition().z;
+            if (dz < nearestZ) {
+                nearestZ = dz;
+                nearest = static_cast<CBall*>(&o);
+            }
+        });
+        return nearest;
+    }
+
     // A free ball at a point, moving.
     CBall* Ball(const NxVec3& at, const NxVec3& velocity)
     {

@@ -41,17 +41,7 @@ TEST_F(PlayTest, ATrackedBatClearsALevelOfEveryBrickKind)
     for (; step < kMaxSteps && g_brickCount > 0; ++step) {
         if (g_ballCount == 0 && !HeldBall())
             bat->SetState(3);
-        CBall* nearest = nullptr;
-        float nearestZ = 1e9f;
-        ForEachObject([&](CGrObject& o) {
-            if (o.type != static_cast<std::int32_t>(ObjectType::Ball) || o.HasFlag(GOF_DYING))
-                return;
-            const float dz = o.GetPosition().z - bat->GetPosition().z;
-            if (dz < nearestZ) {
-                nearestZ = dz;
-                nearest = static_cast<CBall*>(&o);
-            }
-        });
+        CBall* nearest = NearestBall(*bat);
         if (nearest) {
             // Meet the ball a little off centre, the side wandering slowly,
             // so the bounces fan out over the level.
