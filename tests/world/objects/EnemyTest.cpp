@@ -153,10 +153,23 @@ TEST_F(EnemyTest, TheSaucerStealsOnceQueuesItsBeamInTheMainPassAndLeaves)
     mainPass = false;
     ufo->Render(0, 0.0f);
     mainPass = true;
-    while (ufo->stealTimer != 0 && step++ < 3000)
+    // The stolen brick shrinks away and is released: look at it only while
+    // its actor, known by serial, is still in the scene.
+    const NxU32 brickSerial = brick->actor->getSerial();
+    const auto brickAlive = [brickSerial] {
+        for (NxU32 i = 0; i < g_NxScene->getNbActors(); ++i)
+            if (g_NxScene->getActors()[i]->getSerial() == brickSerial)
+                return true;
+        return false;
+    };
+    bool knockedAway = false;
+    while (ufo->stealTimer != 0 && step++ < 3000) {
         Step();
+        if (brickAlive())
+            knockedAway = knockedAway || brick->HasFlag(GOF_KNOCKED_AWAY);
+    }
     EXPECT_EQ(Played("stole_brick"), 1);
-    EXPECT_TRUE(brick->HasFlag(GOF_KNOCKED_AWAY));
+    EXPECT_TRUE(knockedAway);
     const std::vector<float>& alphas = Recorded().queuedAlphas;
     EXPECT_NEAR(static_cast<float>(alphas.size()), 5000.0f / kStepMs, 2.0f);
     EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 1.0f);
