@@ -61,7 +61,7 @@ kxTextEffectManager g_textEffectManager QVX_GLOBAL_ORDER(TextEffectManager);
 // (the command queue and the engine texture cache, which come between these,
 // are defined by their own subsystems)
 kxParticleManagerDX g_particleManager QVX_GLOBAL_ORDER(ParticleManager)(&g_textureManagerDX);
-CGameConsole g_console QVX_GLOBAL_ORDER(Console)(&g_fontManager);
+CGameConsole g_console QVX_GLOBAL_ORDER(Console)(&g_fontManager, &g_formManager);
 // 7. the chosen bat picture; the console's current object and material
 std::string g_batPicture QVX_GLOBAL_ORDER(WorldLists) = "Raketka-01.jpg";
 std::string currentObject QVX_GLOBAL_ORDER(WorldLists) = "None";

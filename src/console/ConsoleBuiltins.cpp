@@ -1,6 +1,7 @@
 // The console's own commands: clearing the lines and the two colours.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/kxConsole.h"
 
@@ -16,6 +17,31 @@ void PrintColourError(kxConsole* console, const WideString& argument)
     console->Print(u"Should be [0-255 0-255 0-255 0-255] or 0xffffffff");
 }
 } // namespace
+
+bool ReadConsoleCounts(const WideString& text, std::vector<int>& out, int limit)
+{
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == u' ')
+            ++i;
+        if (i >= text.size())
+            break;
+        long value = 0;
+        std::size_t digits = 0;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+            value = value * 10 + (text[i] - u'0');
+            if (value > limit)
+                return false;
+            ++i;
+            ++digits;
+        }
+        if (!digits || (i < text.size() && text[i] != u' '))
+            return false;
+        out.push_back(int(value));
+    }
+    return true;
+}
 
 bool ParseConsoleColour(const WideString& argument, DWORD& argb, bool& hexForm)
 {
@@ -35,30 +61,8 @@ bool ParseConsoleColour(const WideString& argument, DWORD& argb, bool& hexForm)
         return true;
     }
     // Exactly four integers 0-255.
-    int channels[4];
-    int count = 0;
-    std::size_t i = 0;
-    while (i < argument.size()) {
-        while (i < argument.size() && argument[i] == u' ')
-            ++i;
-        if (i >= argument.size())
-            break;
-        if (count == 4)
-            return false;
-        int value = 0;
-        std::size_t digits = 0;
-        while (i < argument.size() && argument[i] >= u'0' && argument[i] <= u'9') {
-            value = value * 10 + int(argument[i] - u'0');
-            if (value > 255)
-                return false;
-            ++i;
-            ++digits;
-        }
-        if (digits == 0 || (i < argument.size() && argument[i] != u' '))
-            return false;
-        channels[count++] = value;
-    }
-    if (count != 4)
+    std::vector<int> channels;
+    if (!ReadConsoleCounts(argument, channels, 255) || channels.size() != 4)
         return false;
     argb = (DWORD(channels[3]) << 24) | (DWORD(channels[0]) << 16) | (DWORD(channels[1]) << 8) | DWORD(channels[2]);
     hexForm = false;

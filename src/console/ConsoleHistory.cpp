@@ -8,33 +8,11 @@
 #include "foundation/StringUtils.h"
 #include "foundation/SystemFolders.h"
 
-namespace {
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
-
-bool SameText(WideStringView a, WideStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-bool SameNarrow(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (Lower(char16_t(static_cast<unsigned char>(*a))) != Lower(char16_t(static_cast<unsigned char>(*b))))
-            return false;
-    return *a == *b;
-}
-} // namespace
-
 int kxConsole::AddHistory(WideStringView line)
 {
     if (line.empty())
         return m_historyIndex;
-    if (m_historyIndex >= 0 && SameText(m_history[m_historyIndex], line))
+    if (m_historyIndex >= 0 && SameConsoleName(m_history[m_historyIndex], line))
         return m_historyIndex;
     m_historyIndex = (m_historyIndex + 1) % kHistorySize;
     m_history[m_historyIndex] = WideString(line);
@@ -121,7 +99,7 @@ void kxConsole::LoadHistoryText(const char* xml)
 void kxConsole::ReadHistory(TiXmlDocument& document)
 {
     TiXmlElement* root = document.RootElement();
-    if (!root || !root->Value() || !SameNarrow(root->Value(), "console"))
+    if (!root || !root->Value() || !SameConsoleName(qvx::ToWide(root->Value()), u"console"))
         return;
     for (TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* text = child->GetText();

@@ -124,3 +124,5 @@ void ConsoleColourBg(kxConsole* console, const WideString& argument);
 // The colour forms both take: "0x" and eight hexadecimal digits, or four
 // integers 0-255 (red green blue alpha). False for anything else.
 bool ParseConsoleColour(const WideString& argument, DWORD& argb, bool& hexForm);
+// Whole numbers 0..limit separated by spaces; false for anything else.
+bool ReadConsoleCounts(const WideString& text, std::vector<int>& out, int limit);

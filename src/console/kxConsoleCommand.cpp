@@ -3,7 +3,9 @@
 namespace {
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-bool SameName(WideStringView a, WideStringView b)
+} // namespace
+
+bool SameConsoleName(WideStringView a, WideStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -12,7 +14,6 @@ bool SameName(WideStringView a, WideStringView b)
             return false;
     return true;
 }
-} // namespace
 
 kxConsoleCommand::kxConsoleCommand(const char16_t* commandName, kxConsoleCommand* firstChild,
                                    kxConsoleHandler commandHandler, kxConsoleCommand* nextSibling)
@@ -42,7 +43,7 @@ kxListBase* kxConsoleCommand::AddChild(kxListBase* node)
 kxConsoleCommand* FindCommand(kxConsoleCommand* first, WideStringView name)
 {
     for (kxConsoleCommand* c = first; c; c = c->Next())
-        if (SameName(c->name, name))
+        if (SameConsoleName(c->name, name))
             return c;
     return nullptr;
 }

@@ -23,5 +23,7 @@ public:
     kxConsoleHandler handler = nullptr;
 };
 
+// Names and words compared without case (ASCII letters).
+bool SameConsoleName(WideStringView a, WideStringView b);
 // The node of that name in the list starting at first, without case.
 kxConsoleCommand* FindCommand(kxConsoleCommand* first, WideStringView name);
