@@ -154,6 +154,18 @@ void BlinkLight(std::int32_t id, kxFormDXElement* light)
     g_uiTimer.SetEvent(out ? kLightIn : kLightOut, kLightHoldMs, false, &OnStatisticsTimer, light);
 }
 
+// What a game leaves behind when it ends: debris, the scene, captions,
+// particles and every screen.
+void ClearPlay()
+{
+    Call(g_flowHooks.releaseDebris);
+    Call(g_flowHooks.clearScene);
+    if (g_flowHooks.captions)
+        g_flowHooks.captions->FadeOutAll();
+    Call(g_flowHooks.clearParticles);
+    ShowScreen("None");
+}
+
 } // namespace
 
 void StartGame(int levelIndex, int lives, int score)
@@ -288,12 +300,7 @@ void FinishGame(const char* screen)
     SetCursor("Cursors\\Default");
     ClearResumePoint();
     SaveSettings();
-    Call(g_flowHooks.releaseDebris);
-    Call(g_flowHooks.clearScene);
-    if (g_flowHooks.captions)
-        g_flowHooks.captions->FadeOutAll();
-    Call(g_flowHooks.clearParticles);
-    ShowScreen("None");
+    ClearPlay();
     // The decision is made against the table on disk: the table shown last
     // may be the online one, which says nothing of a local record.
     bool record = true;
@@ -306,12 +313,7 @@ void FinishGame(const char* screen)
 
 void ExitFromGame()
 {
-    Call(g_flowHooks.releaseDebris);
-    Call(g_flowHooks.clearScene);
-    if (g_flowHooks.captions)
-        g_flowHooks.captions->FadeOutAll();
-    Call(g_flowHooks.clearParticles);
-    ShowScreen("None");
+    ClearPlay();
     ShowScreen("MainMenu");
     PlayMenuMusic();
     SetCursor("Cursors\\Default");
