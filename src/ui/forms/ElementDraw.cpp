@@ -162,6 +162,17 @@ void kxFormDXElement::DrawImageQuads(const kxFormRect& r, float z, std::int32_t 
     }
 }
 
+void kxFormDXElement::DrawDigitCell(const kxFormRect& r, std::int32_t frame)
+{
+    const std::int32_t grid[3] = {imageParams[0], imageParams[1], frame};
+    if (HasFlag(kxFormDXElementFlag::HasShadow)) {
+        if (kxFormVertex* out = manager->ReserveVertices(4, D3DPT_TRIANGLESTRIP, texture, &ShadowCallback, this))
+            EmitQuad(out, r, depth + kShadowDepth, 1, 1, 0, 0, 0, FadedColour(shadowColour), true, grid);
+    }
+    if (kxFormVertex* out = manager->ReserveVertices(4, D3DPT_TRIANGLESTRIP, texture, &ImageCallback, this))
+        EmitQuad(out, r, depth, 1, 1, 0, 0, 0, FadedColour(colour), true, grid);
+}
+
 void kxFormDXElement::DrawProgress(const kxFormRect& r)
 {
     if (params.size() < 3)

@@ -1,5 +1,10 @@
 #include "ui/forms/SmallElements.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "foundation/kxTimer.h"
+#include "ui/forms/DigitCells.h"
 #include "ui/forms/kxFormDXManager.h"
 
 namespace {
@@ -46,6 +51,58 @@ void kxFormDXCursor::RenderImages()
         DrawImageQuads(moved, depth + 0.01f, 0, shadowColour, true);
     }
     DrawImageQuads(rect, depth, 0, colour, false);
+}
+
+namespace {
+
+bool DrawsDigits(const kxFormDXElement& e)
+{
+    const kxFormDXManager* m = e.Manager();
+    return m && (!e.HasFlag(kxFormDXElementFlag::Invisible) || m->IsEditor());
+}
+
+} // namespace
+
+void kxFormDXClock::RenderImages()
+{
+    if (!DrawsDigits(*this))
+        return;
+    std::uint16_t mask = 0;
+    if (timer) {
+        if (options & kClockTimedEvent)
+            timer->GetEventElapsedDigits(digits, static_cast<std::int32_t>(eventId), &mask);
+        else
+            timer->GetElapsedDigits(digits, &mask);
+    } else {
+        std::fill(std::begin(digits), std::end(digits), 0);
+    }
+    const kxFormRect mapped = MappedRect();
+    for (const kxDigitCell& cell : ClockCells(digits, mask, options, mapped.left, mapped.Width()))
+        DrawDigitCell(kxFormRect{cell.left, cell.right, mapped.top, mapped.bottom}, cell.frame);
+}
+
+void kxFormDXClock::CopyFrom(const kxFormDXElement& source)
+{
+    kxFormDXElement::CopyFrom(source);
+    if (const auto* clock = dynamic_cast<const kxFormDXClock*>(&source)) {
+        std::copy(std::begin(clock->digits), std::end(clock->digits), std::begin(digits));
+        timer = clock->timer;
+        options = clock->options;
+        eventId = clock->eventId;
+    }
+}
+
+void kxFormDXCounter::RenderImages()
+{
+    if (!DrawsDigits(*this))
+        return;
+    const kxFormRect mapped = MappedRect();
+    for (const kxDigitCell& cell : CounterCells(intValue, mapped.left, mapped.Width()))
+        DrawDigitCell(kxFormRect{cell.left, cell.right, mapped.top, mapped.bottom}, cell.frame);
+    WalkGuard guard(*this);
+    for (kxFormDXElement* child : Snapshot())
+        if (HasChild(child))
+            child->RenderImages();
 }
 
 kxFormDXMerge::kxFormDXMerge(kxFormDXManager* owner) : kxFormDXElement(kxFormDXElementType::Merge, owner)

@@ -22,13 +22,27 @@ class kxFormDXTextBlock : public kxFormDXElement {
 public:
     explicit kxFormDXTextBlock(kxFormDXManager* manager) : kxFormDXElement(kxFormDXElementType::TextBlock, manager) {}
 };
+class kxTimer;
+
+// A time as image digits, from a linked timer (not owned) or one of its
+// timed events; without a timer every digit is 0.
 class kxFormDXClock : public kxFormDXElement {
 public:
     explicit kxFormDXClock(kxFormDXManager* manager) : kxFormDXElement(kxFormDXElementType::Clock, manager) {}
+    void RenderImages() override;
+    void CopyFrom(const kxFormDXElement& source) override;
+
+    kxTimer* timer = nullptr;
+    std::int32_t digits[6] = {0, 0, 0, 0, 0, 0};
+    std::uint8_t options = 0;
+    std::uint32_t eventId = 0;
 };
+
+// The int value as image digits.
 class kxFormDXCounter : public kxFormDXElement {
 public:
     explicit kxFormDXCounter(kxFormDXManager* manager) : kxFormDXElement(kxFormDXElementType::Counter, manager) {}
+    void RenderImages() override;
 };
 class kxFormDXMerge : public kxFormDXElement {
 public:

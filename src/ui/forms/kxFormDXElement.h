@@ -242,6 +242,9 @@ protected:
     void DrawTextLines(float offsetX, float offsetY);
     void BuildCentredLines();
     void DrawProgress(const kxFormRect& r);
+    // One cell of a digit element: a frame of the image over r, after its
+    // shadow when the element has one.
+    void DrawDigitCell(const kxFormRect& r, std::int32_t frame);
     DWORD FadedFontColour(DWORD colour) const;
     std::int32_t ChooseSlot() const;
     void TakeFonts();
