@@ -51,10 +51,13 @@ bool PlayBlockRuns()
     return Playing() && !HasAppFlag(AppFlag::Paused) && !HasAppFlag(AppFlag::LevelTransition);
 }
 
-// The bat follows raw movement only while nothing needs the pointer.
+// The bat follows raw movement while play runs, as the system mouse read
+// beside the pointer does, so the bat still moves when the pointer would
+// stand at the window's edge. The HUD stays shown through play and takes no
+// pointer; every screen that does (pause, statistics, menus) stops play first.
 void UpdatePointerMode()
 {
-    const bool relative = PlayBlockRuns() && g_formManager.GetShownFormCount() == 0;
+    const bool relative = PlayBlockRuns();
     qvx::SetRelativeMouseMode(g_mainWindow, relative);
 }
 
