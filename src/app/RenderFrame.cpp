@@ -20,6 +20,14 @@
 
 namespace {
 
+FramePassObserver g_passObserver = nullptr;
+
+void PassDone(const char* pass)
+{
+    if (g_passObserver)
+        g_passObserver(pass);
+}
+
 // The floor plane the mirror clips by, through three points of the floor a
 // little above the board.
 constexpr DWORD kMirrorClipPlane = 1;
@@ -78,6 +86,7 @@ void RenderScene(IDirect3DDevice8* device, DWORD ms)
 {
     const float dt = static_cast<float>(ms) * 0.1f;
     RenderSceneLight(ms, dt);
+    PassDone("light");
 
     StageZeroPointFiltering(device);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
@@ -86,6 +95,7 @@ void RenderScene(IDirect3DDevice8* device, DWORD ms)
     device->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
 
     g_camera.Update(device, ms);
+    PassDone("camera");
 
     ScenePassSwitches switches;
     switches.stencil = HasAppFlag(AppFlag::Stencil);
@@ -95,24 +105,33 @@ void RenderScene(IDirect3DDevice8* device, DWORD ms)
 
     if (switches.stencil && g_board)
         g_board->RenderStencil(ms, dt);
+    PassDone("stencil");
     // While play is paused the objects' clocks stand, so nothing animates
     // or runs out behind the pause.
     const bool paused = g_gameMode == GameMode::Playing && HasAppFlag(AppFlag::Paused);
     RenderObjects(paused ? 0 : ms, switches.drawObjects);
+    PassDone("objects");
     if (g_board)
         g_board->DrawBorder(ms, dt);
+    PassDone("border");
 
     SetMirrorClipPlane(device);
     SetAppFlag(AppFlag::MainPass, false);
     RenderMirror(switches);
+    PassDone("mirror");
     if (g_board)
         g_board->DrawStencilFrame(ms, dt);
+    PassDone("stencilframe");
     RenderShadows(switches);
     SetAppFlag(AppFlag::MainPass, true);
+    PassDone("shadows");
 
     RenderParticles(device, ms);
+    PassDone("particles");
     RenderDebris();
+    PassDone("debris");
     DrawFrameRenderQueue(device);
+    PassDone("queue");
 }
 
 void RenderInterface(IDirect3DDevice8* device)
@@ -131,6 +150,7 @@ void RenderInterface(IDirect3DDevice8* device)
     if (HasAppFlag(AppFlag::ConsoleShown))
         g_console.Draw();
     g_formManager.RenderCursor();
+    PassDone("interface");
 }
 
 } // namespace
@@ -144,14 +164,19 @@ HRESULT RenderFrame(DWORD ms)
         return E_FAIL;
     if (FAILED(gfx::BeginScene()))
         return E_FAIL;
+    PassDone("clear");
     if (!g_formManager.IntroPlaying()) {
         RenderScene(device, ms);
         g_textEffectManager.Render();
         DrawHud();
+        PassDone("captions");
     }
     RenderInterface(device);
     if (FAILED(gfx::EndScene()))
         return E_FAIL;
     gfx::Present();
+    PassDone("present");
     return S_OK;
 }
+
+void SetFramePassObserver(FramePassObserver observer) { g_passObserver = observer; }

@@ -14,3 +14,10 @@
 constexpr DWORD kFrameClearColour = 0xFF7F7F7F;
 
 HRESULT RenderFrame(DWORD ms);
+
+// A profiler's view of the frame: called with each pass's name as the pass
+// ends ("clear", "light", "camera", "stencil", "objects", "border",
+// "mirror", "stencilframe", "shadows", "particles", "debris", "queue",
+// "captions", "interface", "present"). None by default.
+using FramePassObserver = void (*)(const char* pass);
+void SetFramePassObserver(FramePassObserver observer);
