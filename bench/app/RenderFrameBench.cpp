@@ -54,7 +54,7 @@ const char* const kKinds[] = {
     R"(type="leafblow" size="1" dimension="60 20 40" radius="3" radius_offset="4" fade_time_msec="200")",
     R"(type="leaffall" size="1" dimension="40 10 40" height="1000" speed="0.5")",
 };
-constexpr int kParticlesPerKind = 50;
+constexpr int kParticlesPerKind = 250;
 constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
 
 void Place(const char* file, const NxVec3& at)
@@ -105,6 +105,8 @@ public:
                   NxVec3{-19.0f + 2.0f * float(i % 20), 0.6f, -2.0f + 1.6f * float(i / 20)});
         for (float x : {-6.0f, 0.0f, 6.0f})
             Place("Data/Objects/Balls/ball.xml", NxVec3{x, 0.6f, -8});
+        // A fresh set of effects in every run of the process.
+        g_particleManager.Clear();
         g_particleManager.folder.SetBase((m_home / "particles").string().append("/").c_str());
         qvx_srand(5);
         const D3DXVECTOR3 origin(0, 0, 0);
