@@ -22,6 +22,7 @@
 #include "render/CFrameRenderQueue.h"
 #include "render/models/CSkinMesh.h"
 #include "render/particles/kxParticleManagerDX.h"
+#include "support/Screenshot.h"
 #include "support/StartedGame.h"
 #include "ui/forms/kxFormDXManager.h"
 #include "world/levels/CMaterialManager.h"
@@ -59,26 +60,7 @@ protected:
         const std::uint8_t* p = image.Pixel(x, y);
         return {p[0], p[1], p[2]};
     }
-    static void SavePicture(const d3d8test::Image& image, const char* name)
-    {
-        const char* folder = std::getenv("QVX_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        d3d8::DecodedImage picture;
-        picture.width = image.width;
-        picture.height = image.height;
-        picture.bgra.resize(image.rgba.size());
-        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-            picture.bgra[i] = image.rgba[i + 2];
-            picture.bgra[i + 1] = image.rgba[i + 1];
-            picture.bgra[i + 2] = image.rgba[i];
-            picture.bgra[i + 3] = 255;
-        }
-        std::vector<std::uint8_t> png;
-        ASSERT_TRUE(d3d8::EncodePng(picture, png));
-        std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    static void SavePicture(const d3d8test::Image& image, const char* name) { qvxtest::SavePicture(image, name); }
 };
 
 TEST_F(FrameInGame, AnEmptySceneIsTheClearColourUnderTheSceneLight)
