@@ -2,6 +2,7 @@
 
 #include "app/GameWiring.h"
 #include "app/Globals.h"
+#include "app/TrackConnection.h"
 #include "tracks/kxTrackManager.h"
 #include "world/levels/CMaterialManager.h"
 #include "world/levels/LevelList.h"
@@ -19,6 +20,8 @@ bool StartHeadlessWorld()
     if (FAILED(CreatePhysicsSDK()))
         return false;
     StartGameWorld();
+    // What the game's graphics set-up does last, without the graphics.
+    ConnectTracks();
     g_materialManager.LoadFile("Data/Materials/materials.xml");
     LoadLevelList("Data/Levels/levels.xml");
     return true;

@@ -40,6 +40,8 @@ protected:
         g_nextEndPrizeTime = 0;
         tracks().Clear();
         tracks().SetObjectCallback(&OnTrackObjectMoved, 0);
+        // A destroyed actor leaves the tracks, as the game's wiring has it.
+        g_physicsWorldHooks.detachFromTracks = [](NxActor* actor) { tracks().DetachObject(actor); };
         g_levelFileHooks.tracks = &tracks();
         g_objectHooks.trackManager = [] { return &tracks(); };
         g_objectHooks.frameTime = [] { return g_outcome.now; };
