@@ -30,7 +30,7 @@ def box(dimensions, at=None):
     return f'<box dimensions="{dimensions}"{t}/>'
 
 
-def obj(keyword, name, material, shapes, model, extra=None, shapes_attrs=""):
+def obj(keyword, name, material, shapes, model, extra=None, shapes_attrs="", cloth=None):
     lines = [f'<Object type="{keyword}" name="{name}">', f'  <material name="{material}"/>',
              f'  <Shapes{shapes_attrs}>']
     lines += [f"    {s}" for s in shapes]
@@ -39,6 +39,8 @@ def obj(keyword, name, material, shapes, model, extra=None, shapes_attrs=""):
         lines.append(f'  <mesh name="{model}"/>')
     if extra:
         lines.append("  <Extra " + " ".join(f'{k}="{v}"' for k, v in extra.items()) + "/>")
+    if cloth:
+        lines.append("  <Cloth " + " ".join(f'{k}="{v}"' for k, v in cloth.items()) + "/>")
     lines.append("</Object>")
     return "\n".join(lines) + "\n"
 
@@ -85,8 +87,10 @@ FILES = {
                                   {"disableGravity": 1, "velocity": FALL}),
     "interactive/thunderbolt.xml": shot("thunderbolt", "thunderbolt", 0.4, "bolt.x",
                                         {"bulletType": 3, "disableGravity": 1, "velocity": "0 -40 0"}),
-    "interactive/yadro.xml": shot("yadro", "kernel", 0.5, "kernel.x",
-                                  {"bulletType": 4, "disableGravity": 1, "velocity": "0 0 20"}),
+    # The cannon's kernel: one solid shape, placed just outside the cannon's box
+    # (2 x 2 x 2 over the cannon's place), so it leaves the muzzle before it touches anything.
+    "interactive/yadro.xml": obj("bullet", "yadro", "kernel", [sphere(0.5, "0 1 1.6")], "kernel.x",
+                                 {"bulletType": 4, "disableGravity": 1, "velocity": "0 0 20"}),
     "interactive/fire-rocket.xml": obj("firerocket", "fire-rocket", "firerocket", [box("0.6 2 0.6")],
                                        "firerocket.x"),
     # The kosmolet's robot: a contact dynamite that its material names the robot.
@@ -128,7 +132,10 @@ LEVEL_FILES = {
     "bricks/firework.xml": obj("firework", "firework", "firework", [box("1 2 1", "0 1 0")], "firework.x"),
     "bricks/tree.xml": obj("tree", "tree", "tree", [box("1 4 1", "0 2 0"), box("3 2 3", "0 4.5 0")], "tree.x",
                            {"standUp": 1}),
-    "bricks/cloth.xml": obj("cloth", "cloth", "brick_glass", [box("4 0.2 2", "0 0.1 0")], "brick.x"),
+    # A sheet of 10 x 8 nodes standing up over its place, with a gust every half second.
+    "bricks/cloth.xml": obj("cloth", "cloth", "brick_glass", [box("4 0.2 2", "0 0.1 0")], "brick.x",
+                            cloth={"cloth": 1, "width": 10, "height": 8, "fWidth": 10, "fWidth2": 12,
+                                   "fHeight": 6, "translation": "0 4 0", "wind": "0 0 2"}),
     "bricks/vibro.xml": obj("vibro", "vibro", "vibro", [BRICK], "brick.x"),
     "bricks/flicker.xml": obj("flicker", "flicker", "flicker", [box("0.8 3 0.8", "0 1.5 0")], "flicker.x",
                               {"light": 1, "Diffuse": "1 1 0.6 0.2", "Range": 10}),

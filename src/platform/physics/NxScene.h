@@ -83,6 +83,10 @@ public:
     NxSpringAndDamperEffector* createSpringAndDamperEffector(const NxSpringAndDamperEffectorDesc& desc);
     void releaseEffector(NxSpringAndDamperEffector& effector);
     NxU32 getNbEffectors() const { return NxU32(m_effectors.size()); }
+    NxSpringAndDamperEffector* getEffector(NxU32 index) const
+    {
+        return index < m_effectors.size() ? m_effectors[index].get() : nullptr;
+    }
 
     // Indices are reused after a release; material 0 always exists.
     NxMaterial* createMaterial(const NxMaterialDesc& desc);

@@ -161,7 +161,3 @@ public:
     NxMat33 rememberedOrientation;
     NxVec3 rememberedPosition{0, 0, 0};
 };
-
-// A sheet of node actors; the object reader hands it its Cloth element,
-// from which it builds its nodes and makes the first one its primary actor.
-class CCloth : public CBrickMember<ObjectType::Cloth> {};

@@ -83,6 +83,14 @@ bool WriteString(qvx::BinaryWriter& file, const std::string& text);
 // zero byte, as the game's buffer reads it.
 bool ReadString(qvx::BinaryReader& file, std::string& text);
 
+// One actor's record without an object (an object's further actors, such as
+// a cloth's nodes, that the object's own record brings back).
+class NxActor;
+bool WriteLevelActor(qvx::BinaryWriter& file, NxActor* actor);
+// The actor of such a record, made in the scene; null (the reader failed)
+// when it does not read, the physics refuses it, or it carries an object.
+NxActor* ReadLevelActor(qvx::BinaryReader& file);
+
 // The current scene as a level file's bytes; false when a write failed.
 bool WriteLevel(qvx::BinaryWriter& file);
 // S_OK, or E_FAIL for a null path, a scene that does not write, or a file

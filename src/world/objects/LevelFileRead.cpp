@@ -92,32 +92,39 @@ bool ReadShapeRecord(LevelReader& r, std::vector<std::unique_ptr<NxShapeDesc>>& 
     return true;
 }
 
-// The actor and its object; the object's actor count through actorCount.
-bool ReadActorRecord(LevelReader& r, std::size_t& actorCount)
+NxActor* Failed(LevelReader& r, const char* why)
+{
+    r.Fail(why);
+    return nullptr;
+}
+
+// The actor of a record, made in the scene; whether an object record follows
+// through hasObject. Null when it does not read or the physics refuses it.
+NxActor* ReadActor(LevelReader& r, bool& hasObject)
 {
     qvx::BinaryReader& in = r.In();
     NxActorDesc desc;
-    bool hasObject = false;
+    hasObject = false;
     if (!NxReadActorImage(in, desc, hasObject))
-        return r.Fail("an actor record does not read");
+        return Failed(r, "an actor record does not read");
     std::uint8_t bodyFlag = 0;
     if (!in.ReadU8(bodyFlag))
-        return r.Fail("the file ends early");
+        return Failed(r, "the file ends early");
     if (bodyFlag > 1)
-        return r.Fail("a body flag is neither 0 nor 1");
+        return Failed(r, "a body flag is neither 0 nor 1");
     NxBodyDesc body;
     if (bodyFlag == 1) {
         if (!NxReadBodyImage(in, body))
-            return r.Fail("a body record does not read");
+            return Failed(r, "a body record does not read");
         desc.body = &body;
     }
     std::int32_t shapeCount = 0;
     if (!r.ReadCount(shapeCount, kMinShapeRecord, "a shape count does not fit the file"))
-        return false;
+        return nullptr;
     std::vector<std::unique_ptr<NxShapeDesc>> shapes;
     for (std::int32_t i = 0; i < shapeCount; ++i)
         if (!ReadShapeRecord(r, shapes))
-            return false;
+            return nullptr;
     for (auto& shape : shapes)
         desc.shapes.push_back(shape.get());
     // The body carries its mass, so the density only counts for a body without
@@ -127,7 +134,18 @@ bool ReadActorRecord(LevelReader& r, std::size_t& actorCount)
     desc.userData = nullptr;
     NxActor* actor = g_NxScene->createActor(desc);
     if (!actor)
-        return r.Fail("the physics refused an actor");
+        return Failed(r, "the physics refused an actor");
+    return actor;
+}
+
+// The actor and its object; the object's actor count through actorCount.
+bool ReadActorRecord(LevelReader& r, std::size_t& actorCount)
+{
+    qvx::BinaryReader& in = r.In();
+    bool hasObject = false;
+    NxActor* actor = ReadActor(r, hasObject);
+    if (!actor)
+        return false;
     actorCount = 1;
     if (!hasObject)
         return true;
@@ -220,6 +238,18 @@ void EmptyScene()
 }
 
 } // namespace
+
+NxActor* ReadLevelActor(qvx::BinaryReader& file)
+{
+    LevelReader r(file, "");
+    bool hasObject = false;
+    NxActor* actor = ReadActor(r, hasObject);
+    if (actor && hasObject) {
+        r.Fail("a node record carries an object");
+        return nullptr;
+    }
+    return actor;
+}
 
 bool ReadString(qvx::BinaryReader& file, std::string& text)
 {

@@ -89,11 +89,12 @@ bool WriteShapeRecord(qvx::BinaryWriter& file, NxShape& shape)
     return file.Ok();
 }
 
-bool WriteActorRecord(qvx::BinaryWriter& file, NxActor* actor, CGrObject& object)
+// Without an object the record says so, and none follows it.
+bool WriteActorRecord(qvx::BinaryWriter& file, NxActor* actor, CGrObject* object)
 {
     NxActorDesc desc;
     actor->saveToDesc(desc);
-    NxWriteActorImage(file, desc, true);
+    NxWriteActorImage(file, desc, object != nullptr);
     NxBodyDesc body;
     const bool dynamic = actor->saveBodyToDesc(body);
     file.WriteU8(dynamic ? 1 : 0);
@@ -104,7 +105,7 @@ bool WriteActorRecord(qvx::BinaryWriter& file, NxActor* actor, CGrObject& object
     for (NxU32 i = 0; i < shapeCount; ++i)
         if (!WriteShapeRecord(file, *actor->getShapes()[i]))
             return false;
-    return object.Save(file) && file.Ok();
+    return (!object || object->Save(file)) && file.Ok();
 }
 
 bool WriteJointRecord(qvx::BinaryWriter& file, NxJoint& joint)
@@ -127,6 +128,8 @@ bool WriteJointRecord(qvx::BinaryWriter& file, NxJoint& joint)
 } // namespace
 
 bool WriteString(qvx::BinaryWriter& file, const std::string& text) { return file.WriteString32(text); }
+
+bool WriteLevelActor(qvx::BinaryWriter& file, NxActor* actor) { return actor && WriteActorRecord(file, actor, nullptr); }
 
 bool WriteLevel(qvx::BinaryWriter& file)
 {
@@ -151,7 +154,7 @@ bool WriteLevel(qvx::BinaryWriter& file)
     }
     file.WriteI32(count);
     for (auto& [actor, object] : records)
-        if (!WriteActorRecord(file, actor, *object))
+        if (!WriteActorRecord(file, actor, object))
             return false;
 
     file.WriteI32(g_nextObjectId);

@@ -6,6 +6,7 @@
 #include "world/objects/CBall.h"
 #include "world/objects/CBat.h"
 #include "world/objects/CBrick.h"
+#include "world/objects/CCloth.h"
 #include "world/objects/CPrize.h"
 #include "world/objects/Enemies.h"
 #include "world/objects/LevelDevices.h"

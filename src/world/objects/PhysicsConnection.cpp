@@ -2,6 +2,7 @@
 
 #include "world/objects/CBat.h"
 #include "world/objects/CBrick.h"
+#include "world/objects/CCloth.h"
 #include "world/objects/CCommandQueue.h"
 #include "world/objects/CGrObject.h"
 #include "world/objects/CommandQueueReleaseListener.h"
@@ -34,7 +35,12 @@ void ConnectGameObjectsToPhysics()
             out.push_back(object->actor);
     };
     o.deleteObject = [](CGrObject* object) { delete object; };
-    o.objectId = [](CGrObject* object, NxActor*) { return object->GetID(); };
+    // A cloth's nodes have ids of their own, so joints and tracks find the node.
+    o.objectId = [](CGrObject* object, NxActor* actor) {
+        if (object->type == static_cast<std::int32_t>(ObjectType::Cloth))
+            return static_cast<CCloth*>(object)->GetID(actor);
+        return object->GetID();
+    };
     o.setFrozen = [](CGrObject* object, bool frozen) { object->SetFrozen(frozen); };
     o.markOnTrack = [](CGrObject* object) { object->flags |= GOF_ON_TRACK; };
     o.setWorldMatrix = [](CGrObject* object, const float matrix[16]) { object->world = D3DXMATRIX(matrix); };

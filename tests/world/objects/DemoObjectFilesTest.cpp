@@ -5,6 +5,7 @@
 #include "world/objects/ObjectFileReader.h"
 
 #include "GameSceneFixture.h"
+#include "render/CDynamicBuffers.h"
 #include "render/models/CSkinMeshManager.h"
 #include "render/models/ModelMaterials.h"
 #include "support/device/DeviceExpect.h"
@@ -94,6 +95,9 @@ protected:
         for (NxActor* actor : list) {
             CGrObject* object = CGrObject::FromUserData(actor->userData);
             EXPECT_NE(object, nullptr);
+            // An object of several actors (a cloth) is drawn once.
+            if (std::find(objects.begin(), objects.end(), object) != objects.end())
+                continue;
             if (!object)
                 continue;
             EXPECT_NE(object->material, nullptr);
@@ -136,6 +140,8 @@ TEST_F(DemoObjectFilesTest, EveryFileLoadsAndDrawsOnADevice)
     IDirect3D8* d3d = nullptr;
     ASSERT_EQ(qvxdevice::CreateDevice(qvxdevice::WindowedParams(64, 64), d3d, g_device), D3D_OK);
     g_objectHooks.device = [] { return g_device; };
+    // The cloth streams its surface through the game's shared buffers.
+    ASSERT_EQ(CreateSharedBuffers(g_device), S_OK);
     g_skinMeshManager.Clear();
     g_device->SetRenderState(D3DRS_LIGHTING, FALSE);
     g_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -180,6 +186,7 @@ TEST_F(DemoObjectFilesTest, EveryFileLoadsAndDrawsOnADevice)
     }
     g_objectHooks = ObjectHooks{};
     g_skinMeshManager.Clear();
+    ReleaseSharedBuffers();
     SafeRelease(g_device);
     SafeRelease(d3d);
 }

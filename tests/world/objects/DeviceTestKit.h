@@ -12,6 +12,7 @@
 #include "world/objects/ObjectFactory.h"
 #include "world/objects/ObjectHooks.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,14 @@ protected:
         object->AttachActor(BoxActor(at, 0));
         return object;
     }
-    // The objects of a type in the scene.
+    // The objects of a type in the scene, each once (a cloth has many actors).
     template <class T = CGrObject>
     std::vector<T*> All(ObjectType kind)
     {
         std::vector<T*> out;
         ForEachObject([&](CGrObject& o) {
-            if (o.type == static_cast<std::int32_t>(kind))
+            if (o.type == static_cast<std::int32_t>(kind) &&
+                std::find(out.begin(), out.end(), static_cast<T*>(&o)) == out.end())
                 out.push_back(static_cast<T*>(&o));
         });
         return out;
