@@ -132,7 +132,7 @@ LEVEL_FILES = {
     "bricks/firework.xml": obj("firework", "firework", "firework", [box("1 2 1", "0 1 0")], "firework.x"),
     "bricks/tree.xml": obj("tree", "tree", "tree", [box("1 4 1", "0 2 0"), box("3 2 3", "0 4.5 0")], "tree.x",
                            {"standUp": 1}),
-    # A sheet of 10 x 8 nodes standing up over its place, with a gust every half second.
+    # A sheet of 10 x 8 nodes standing up over its place, pushed by gusts of wind.
     "bricks/cloth.xml": obj("cloth", "cloth", "brick_glass", [box("4 0.2 2", "0 0.1 0")], "brick.x",
                             cloth={"cloth": 1, "width": 10, "height": 8, "fWidth": 10, "fWidth2": 12,
                                    "fHeight": 6, "translation": "0 4 0", "wind": "0 0 2"}),
