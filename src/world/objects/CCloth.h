@@ -28,6 +28,8 @@ public:
     void SetMaterial(CMaterial* material) override;
     void SetFrozen(bool on) override;
 
+    // The object's own id stays reachable beside the per-node one.
+    using CGrObject::GetID;
     // The cloth's id plus the node's index; the cloth's id for any other actor.
     std::int32_t GetID(NxActor* node) const;
     // Lays the grid out about centre (once: a cloth that has nodes keeps them).
